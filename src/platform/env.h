@@ -1,0 +1,95 @@
+// The one door between the program's logic and the operating system.
+//
+// Every layer above platform/ reaches files, clocks and the rest of the system
+// only through an Env. platform/win32 implements it with the Windows API (the
+// shipped program), platform/posix with POSIX calls (native tests, tools and
+// fuzzers), and tests wrap it to inject faults. System failures come back as
+// Windows system error numbers (SysError, 0 for success) on every platform, so
+// the logic above handles one set of codes; see sys_error.h.
+//
+// Paths are 8-bit texts in the system's ANSI code page with "\" as separator;
+// the posix implementation also accepts "/" and maps "\" to "/".
+#ifndef PLATFORM_ENV_H_
+#define PLATFORM_ENV_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/sys_error.h"
+
+namespace platform {
+
+// File attribute word, as the system stores it.
+constexpr uint32_t kInvalidAttributes = 0xFFFFFFFFu;
+constexpr uint32_t kAttributeReadOnly = 0x01u;
+constexpr uint32_t kAttributeHidden = 0x02u;
+constexpr uint32_t kAttributeDirectory = 0x10u;
+constexpr uint32_t kAttributeNormal = 0x80u;
+
+// How a file is opened. Every mode shares reading with other processes and
+// refuses them writing while the file is open.
+enum class OpenMode {
+  kReadOnly,      // existing file, read access
+  kReadWrite,     // existing file, read and write access
+  kCreateAlways,  // create or truncate, read and write access
+};
+
+enum class SeekOrigin { kStart, kCurrent, kEnd };
+
+// An open file. Positions and sizes are 32-bit, as the archive format is.
+// Every call returns 0 on success or the system error number of the failure.
+class FileHandle {
+ public:
+  virtual ~FileHandle() = default;
+
+  // Reads up to `count` bytes; a short read (end of file) is a success with
+  // `*read` < count. `*read` is set on every path.
+  virtual SysError Read(void* buffer, uint32_t count, uint32_t* read) = 0;
+  virtual SysError Write(const void* buffer, uint32_t count, uint32_t* written) = 0;
+  // Moves the file position; a resulting position below 0 fails with
+  // kErrorNegativeSeek. `position` may be null.
+  virtual SysError Seek(int32_t distance, SeekOrigin origin, uint32_t* position) = 0;
+  // The low 32 bits of the file size.
+  virtual SysError GetSize(uint32_t* size) = 0;
+  // The last-write time in local time, packed as DOS date (high 16 bits) and
+  // DOS time (low 16 bits).
+  virtual SysError GetDosTime(uint32_t* dos_time) = 0;
+  // Sets creation, last-access and last-write time to the local time given
+  // as a packed DOS date/time, converted to universal time as the system
+  // stores it, so that GetDosTime reads the same value back.
+  virtual SysError SetDosTime(uint32_t dos_time) = 0;
+  // Closes the handle. The handle is unusable afterwards whatever the outcome.
+  virtual SysError Close() = 0;
+};
+
+class Env {
+ public:
+  virtual ~Env() = default;
+
+  // The real system. Owned by the platform layer, never deleted.
+  static Env* Default();
+
+  // Opens `path` in `mode`. A missing file opened with kReadOnly or
+  // kReadWrite fails with kErrorFileNotFound; a missing folder on the way
+  // fails with kErrorPathNotFound.
+  virtual SysError OpenFile(const std::string& path, OpenMode mode,
+                            std::unique_ptr<FileHandle>* file) = 0;
+  // The attribute word of `path`, or kInvalidAttributes when it cannot be read.
+  virtual uint32_t GetFileAttributes(const std::string& path) = 0;
+  virtual SysError SetFileAttributes(const std::string& path, uint32_t attributes) = 0;
+
+  // Milliseconds since an arbitrary start, wrapping at 2^32.
+  virtual uint32_t TickCount() = 0;
+  // The C runtime's pseudo-random generator: a value in 0 .. RAND_MAX.
+  virtual int Random() = 0;
+  // Seconds since 1970-01-01 00:00 UTC.
+  virtual int64_t Now() = 0;
+  // The current local time as the C runtime's ctime formats it
+  // ("Wed Jun 30 21:49:08 1993\n").
+  virtual std::string LocalTimeText() = 0;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_ENV_H_
