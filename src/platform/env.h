@@ -78,6 +78,22 @@ class Env {
   // The attribute word of `path`, or kInvalidAttributes when it cannot be read.
   virtual uint32_t GetFileAttributes(const std::string& path) = 0;
   virtual SysError SetFileAttributes(const std::string& path, uint32_t attributes) = 0;
+  virtual SysError DeleteFile(const std::string& path) = 0;
+  // Creates one folder; an existing folder fails with kErrorAlreadyExists.
+  virtual SysError CreateDirectory(const std::string& path) = 0;
+  // Removes one empty folder.
+  virtual SysError RemoveDirectory(const std::string& path) = 0;
+
+  // System folders, without a trailing separator; empty when unavailable.
+  // On posix they are whatever the implementation maps them to.
+  virtual std::string WindowsFolder() = 0;
+  virtual std::string SystemFolder() = 0;
+  // The folder for temporary files, ending with the separator; empty when
+  // unavailable.
+  virtual std::string TempPath() = 0;
+  // The system's default locale identifier; its low 10 bits are the primary
+  // language (0x09 English, 0x11 Japanese).
+  virtual uint32_t SystemDefaultLcid() = 0;
 
   // Milliseconds since an arbitrary start, wrapping at 2^32.
   virtual uint32_t TickCount() = 0;
