@@ -6,6 +6,7 @@
 #   scripts/windows.sh test    build, a fresh Wine prefix, every test under Wine,
 #                              and the import check of the shipped programs
 #   scripts/windows.sh imports list what the shipped programs import from DLLs
+# (wine-tests is test's second half, run inside its X display.)
 #
 # Folders below build/:
 #   win32-deps/  libjpeg from Debian's source package, built once and kept
@@ -84,7 +85,7 @@ imports() {
     echo "== $exe"
     i686-w64-mingw32-objdump -p "$exe" | awk '
       /DLL Name:/ { dll = $3 }
-      /^\t[ 0-9a-f]+ +[0-9]+ +[A-Za-z_]/ && dll { print dll ": " $NF }'
+      /^\t[0-9a-f]+\t *[0-9]+ +[A-Za-z_]/ && dll { print dll ": " $NF }'
   done
 }
 
@@ -94,8 +95,13 @@ check_imports() {
   newer+='|SetFileInformationByHandle|CreateSymbolicLink|GetFinalPathNameByHandle|GetThreadId$'
   newer+='|GetSystemTimePreciseAsFileTime|CompareStringEx|LCMapStringEx|GetLocaleInfoEx'
   newer+='|CreateEventEx|CreateMutexEx|CreateSemaphoreEx|WaitOnAddress|GetCurrentProcessorNumber'
-  local found
-  found="$(imports | grep -v '^==' | awk '{ print $2 }' | grep -E "$newer" || true)"
+  local listed found
+  listed="$(imports)"
+  if [ "$(grep -vc '^==' <<<"$listed")" -eq 0 ]; then
+    echo "windows: found no imported functions in the shipped programs" >&2
+    return 1
+  fi
+  found="$(grep -v '^==' <<<"$listed" | awk '{ print $2 }' | grep -E "$newer" || true)"
   if [ -n "$found" ]; then
     echo "windows: shipped programs import functions newer than Windows XP:" >&2
     echo "$found" >&2
@@ -107,16 +113,26 @@ check_imports() {
 test() {
   build
   check_imports
+  # One X display for the whole Wine session: the prefix, its desktop
+  # process and every test program share it.
+  xvfb-run -a bash "$root/scripts/windows.sh" wine-tests
+}
+
+# Runs inside test's display: a fresh prefix, the test programs through
+# CTest, then each shipped program once.
+wine_tests() {
+  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
   make_prefix
-  xvfb-run -a ctest --test-dir build/win32-test --output-on-failure -j "$jobs"
+  ctest --test-dir build/win32-test --output-on-failure -j "$jobs"
   local exe
   for exe in $(shipped_programs); do
-    xvfb-run -a scripts/wine-run.sh "$exe" --version >/dev/null
+    echo "windows: running $exe" >&2
+    scripts/wine-run.sh "$exe" </dev/null
   done
-  wineserver -k || true
 }
 
 case "${1:-}" in
   build | test | imports) "$1" ;;
+  wine-tests) wine_tests ;;
   *) echo "usage: scripts/windows.sh build|test|imports" >&2; exit 2 ;;
 esac
