@@ -25,4 +25,4 @@ for f in /etc/apt/sources.list.d/debian.sources; do
   [ -f "$f" ] && ! grep -q '^Types: deb deb-src' "$f" && $SUDO sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
 done
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
