@@ -21,9 +21,6 @@ toolchain="$root/cmake/mingw-i686.cmake"
 deps="$root/build/win32-deps"
 jpeg_prefix="$deps/prefix"
 export WINEPREFIX="$root/build/wine"
-export WINEDEBUG=-all
-# No prompts to install Wine's .NET and HTML engines: nobody answers them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # Fetches Debian's libjpeg source package with the package tools and builds
 # it as a static library for the target. Kept until build/win32-deps goes.
@@ -59,15 +56,19 @@ build() {
   cmake --build build/win32-test -j "$jobs"
 }
 
-# A new prefix that reports Windows XP. Wine's first start is the slow part
-# (about 20 s); every test then reuses the prefix.
+# A new prefix that reports Windows XP, owned by whoever scripts/wine-run.sh
+# runs Wine as. Wine's first start is the slow part (about 20 s); every test
+# then reuses the prefix.
 make_prefix() {
   rm -rf "$WINEPREFIX"
-  wineboot --init </dev/null >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine' /v Version /d winxp /f </dev/null >/dev/null 2>&1
-  wineserver -w
+  mkdir -p "$WINEPREFIX"
+  [ "$(id -u)" -ne 0 ] || chown nobody:nogroup "$WINEPREFIX"
+  scripts/wine-run.sh wineboot --init </dev/null >/dev/null 2>&1
+  scripts/wine-run.sh --server -w  # the registry files are written when it ends
+  scripts/wine-run.sh reg add 'HKCU\Software\Wine' /v Version /d winxp /f </dev/null >/dev/null 2>&1
+  scripts/wine-run.sh --server -w
   local reported
-  reported="$(wine cmd /c ver </dev/null 2>/dev/null | tr -d '\r' | grep -v '^$')"
+  reported="$(scripts/wine-run.sh cmd /c ver </dev/null 2>/dev/null | tr -d '\r' | grep -v '^$')"
   echo "windows: Wine prefix ready: $reported" >&2
   case "$reported" in
     *" 5.1."*) ;;
@@ -114,14 +115,15 @@ test() {
   build
   check_imports
   # One X display for the whole Wine session: the prefix, its desktop
-  # process and every test program share it.
-  xvfb-run -a bash "$root/scripts/windows.sh" wine-tests
+  # process and every test program share it. No access control on this
+  # private display, as Wine may run as another user (see wine-run.sh).
+  xvfb-run -a -s "-ac -screen 0 1024x768x24" bash "$root/scripts/windows.sh" wine-tests
 }
 
 # Runs inside test's display: a fresh prefix, the test programs through
 # CTest, then each shipped program once.
 wine_tests() {
-  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+  trap 'scripts/wine-run.sh --server -k >/dev/null 2>&1 || true' EXIT
   make_prefix
   ctest --test-dir build/win32-test --output-on-failure -j "$jobs"
   local exe
