@@ -36,7 +36,7 @@ build_jpeg() {
   (cd "$deps/fetch" && dpkg-source -x --no-check ./*.dsc "$deps/src" >/dev/null)
   cmake -S "$deps/src" -B "$deps/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$jpeg_prefix" \
-    -DWITH_SIMD=0 -DENABLE_SHARED=0 -DWITH_TURBOJPEG=0 >/dev/null
+    -DWITH_SIMD=0 -DENABLE_SHARED=0 -DWITH_TURBOJPEG=0 -Wno-dev >/dev/null
   cmake --build "$deps/build" -j "$jobs" --target install >/dev/null
 }
 
@@ -48,12 +48,23 @@ configure_tree() {
     -DTR_WIN32_THREADS="$threads" -DCMAKE_FIND_ROOT_PATH="$jpeg_prefix" "$@" >/dev/null
 }
 
+# timed WHAT COMMAND...: runs the command and says how long it took.
+timed() {
+  local what="$1" start=$SECONDS
+  shift
+  "$@"
+  echo "windows: $what in $((SECONDS - start)) s" >&2
+}
+
+build_tree() {
+  configure_tree "$@"
+  cmake --build "$1" -j "$jobs"
+}
+
 build() {
-  build_jpeg
-  configure_tree build/win32 win32 -DBUILD_TESTING=OFF
-  cmake --build build/win32 -j "$jobs"
-  configure_tree build/win32-test posix -DBUILD_TESTING=ON
-  cmake --build build/win32-test -j "$jobs"
+  timed "libjpeg ready" build_jpeg
+  timed "build/win32 built" build_tree build/win32 win32 -DBUILD_TESTING=OFF
+  timed "build/win32-test built" build_tree build/win32-test posix -DBUILD_TESTING=ON
 }
 
 # A new prefix that reports Windows XP, owned by whoever scripts/wine-run.sh
@@ -124,8 +135,8 @@ test() {
 # CTest, then each shipped program once.
 wine_tests() {
   trap 'scripts/wine-run.sh --server -k >/dev/null 2>&1 || true' EXIT
-  make_prefix
-  ctest --test-dir build/win32-test --output-on-failure -j "$jobs"
+  timed "Wine prefix made" make_prefix
+  timed "tests run" ctest --test-dir build/win32-test --output-on-failure -j "$jobs"
   local exe
   for exe in $(shipped_programs); do
     echo "windows: running $exe" >&2
