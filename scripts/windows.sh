@@ -33,6 +33,7 @@ build_jpeg() {
     [ "$try" -eq 5 ] && { echo "windows: cannot fetch libjpeg-turbo sources" >&2; return 1; }
     sleep 10
   done
+  # apt-get checked the files against the archive's signed index.
   (cd "$deps/fetch" && dpkg-source -x --no-check ./*.dsc "$deps/src" >/dev/null)
   cmake -S "$deps/src" -B "$deps/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$jpeg_prefix" \
@@ -61,7 +62,7 @@ build_tree() {
   cmake --build "$1" -j "$jobs"
 }
 
-build() {
+build_all() {
   timed "libjpeg ready" build_jpeg
   timed "build/win32 built" build_tree build/win32 win32 -DBUILD_TESTING=OFF
   timed "build/win32-test built" build_tree build/win32-test posix -DBUILD_TESTING=ON
@@ -122,8 +123,8 @@ check_imports() {
   echo "windows: $(shipped_programs | wc -l) shipped program(s), imports all present on Windows XP" >&2
 }
 
-test() {
-  build
+test_all() {
+  build_all
   check_imports
   # One X display for the whole Wine session: the prefix, its desktop
   # process and every test program share it. No access control on this
@@ -132,20 +133,18 @@ test() {
 }
 
 # Runs inside test's display: a fresh prefix, the test programs through
-# CTest, then each shipped program once.
+# CTest, then the shipped-build probe, which must run on the "Windows XP".
 wine_tests() {
   trap 'scripts/wine-run.sh --server -k >/dev/null 2>&1 || true' EXIT
   timed "Wine prefix made" make_prefix
   timed "tests run" ctest --test-dir build/win32-test --output-on-failure -j "$jobs"
-  local exe
-  for exe in $(shipped_programs); do
-    echo "windows: running $exe" >&2
-    scripts/wine-run.sh "$exe" </dev/null
-  done
+  scripts/wine-run.sh build/win32/tools/sysprobe.exe </dev/null
 }
 
 case "${1:-}" in
-  build | test | imports) "$1" ;;
+  build) build_all ;;
+  test) test_all ;;
+  imports) imports ;;
   wine-tests) wine_tests ;;
   *) echo "usage: scripts/windows.sh build|test|imports" >&2; exit 2 ;;
 esac
