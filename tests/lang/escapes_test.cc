@@ -29,15 +29,13 @@ TEST(Escapes, ResolvesEachEscapeAndKeepsTheRest) {
       {"\\\"", "\""},
       {"\\'", "'"},
       {"\\?", "?"},
-      {"\\101", "A"},     // three octal digits
-      {"\\12x", "\nx"},   // two
-      {"\\7", "\a"},      // one
-      {"\\1012", "A2"},   // at most three
-      {"\\377", "\xFF"},  // the largest byte
-      {"\\400", " 0"},    // a third digit past 0xFF is not taken
-      {"\\08", std::string("\0"
-                           "8",
-                           2)},  // 8 is no octal digit
+      {"\\101", "A"},                        // three octal digits
+      {"\\12x", "\nx"},                      // two
+      {"\\7", "\a"},                         // one
+      {"\\1012", "A2"},                      // at most three
+      {"\\377", "\xFF"},                     // the largest byte
+      {"\\400", " 0"},                       // a third digit past 0xFF is not taken
+      {"\\08", std::string(1, '\0') + "8"},  // 8 is no octal digit
       {"\\x41", "A"},
       {"\\x4", "\x04"},
       {"\\x4g", "\x04g"},
