@@ -69,6 +69,9 @@ TEST_F(SiLangTest, WithoutDictionaryBuiltInEnglishServesBothLanguages) {
     // Message keys live in their own section.
     EXPECT_EQ(main_.GetTextOrDefault("BitBtnNext"), "");
     EXPECT_EQ(main_.GetSectionText(LangSection::kCaptions, "BitBtnNext"), "&Next");
+    for (const auto& [key, texts] : main_.Table().Entries(LangSection::kStrings)) {
+      EXPECT_EQ(main_.GetTextOrDefault(key), texts[0]) << key;
+    }
   }
 }
 
