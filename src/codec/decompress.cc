@@ -113,10 +113,9 @@ bool TRDecompress::DecodeLiteral(uint32_t context, uint8_t* value) {
   return true;
 }
 
-// The bit buffer's position counts the bytes loaded, one ahead of the bits
-// taken; a sound code ends with it at most one past the code's end.
+// A sound code is taken exactly to its last bit before the padding.
 bool TRDecompress::CodeOverrun() const {
-  return models_.bits.position > code_length_ + kCodeOverrunLimit;
+  return BitsTaken(&models_.bits) > (uint64_t{code_length_} + kCodeOverrunLimit) * 8;
 }
 
 void TRDecompress::ReleaseAll() {
