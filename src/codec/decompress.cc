@@ -62,12 +62,12 @@ bool TRDecompress::Decompress(const uint8_t* block, uint32_t block_length,
   }
   *output = std::move(area_);
   *output_length = length;
-  ReleaseAll();
+  ReleaseAreas();
   return true;
 }
 
 bool TRDecompress::Decode(uint32_t length) {
-  if (!CreateBlockModels(&models_, code_.get(), code_length_)) return false;
+  if (!StartBlockModels(&models_, code_.get(), code_length_)) return false;
   LoadFirstByte(&models_.bits);
   StartDecode(&models_.coder);
   uint8_t* b = area_.get();
@@ -118,12 +118,16 @@ bool TRDecompress::CodeOverrun() const {
   return BitsTaken(&models_.bits) > (uint64_t{code_length_} + kCodeOverrunLimit) * 8;
 }
 
-void TRDecompress::ReleaseAll() {
-  ReleaseBlockModels(&models_);
+void TRDecompress::ReleaseAreas() {
   area_.reset();
   code_.reset();
   area_size_ = 0;
   code_length_ = 0;
+}
+
+void TRDecompress::ReleaseAll() {
+  ReleaseBlockModels(&models_);
+  ReleaseAreas();
 }
 
 }  // namespace codec

@@ -8,6 +8,9 @@
 // corrupt. A sound block is never read past its code, so none of this
 // refuses a block the compressor wrote. Work and memory are
 // thus bounded by the maximum length, whatever the input.
+//
+// As in the compressor, the storage of the models and the hash table is kept
+// between calls and freed with the object or after a failure.
 #ifndef CODEC_DECOMPRESS_H_
 #define CODEC_DECOMPRESS_H_
 
@@ -55,6 +58,9 @@ class TRDecompress {
   bool Decode(uint32_t length);
   bool DecodeLiteral(uint32_t context, uint8_t* value);
   bool CodeOverrun() const;
+  // Frees the output area and the copy of the code.
+  void ReleaseAreas();
+  // Frees the areas, the models and the hash table.
   void ReleaseAll();
 
   uint32_t max_output_length_ = kDefaultMaxOutputLength;
