@@ -66,6 +66,12 @@ Bytes EnglishText() {
   return text;
 }
 
+// The first 1 MiB of a large system executable, else of this program.
+Bytes ExecutableSample(const char* self) {
+  Bytes bytes = ReadFile("/usr/bin/cmake", kSampleSize);
+  return bytes.size() == kSampleSize ? bytes : ReadFile(self, kSampleSize);
+}
+
 Bytes RandomBytes() {
   std::mt19937 random(2024);
   Bytes bytes(kSampleSize);
@@ -84,7 +90,7 @@ struct Codec {
 std::vector<Codec> Codecs() {
   std::vector<Codec> codecs;
   codecs.push_back(
-      {"dexpac block",
+      {"ours",
        [](const Bytes& in, Bytes* out) {
          static codec::TRCompress compressor;
          std::unique_ptr<uint8_t[]> block;
@@ -175,9 +181,8 @@ int main(int argc, char** argv) {
     const char* name;
     Bytes data;
   };
-  const Sample samples[] = {{"text", EnglishText()},
-                            {"binary", ReadFile(argc > 0 ? argv[0] : "", kSampleSize)},
-                            {"random", RandomBytes()}};
+  const Sample samples[] = {
+      {"text", EnglishText()}, {"binary", ExecutableSample(argv[0])}, {"random", RandomBytes()}};
   const std::vector<Codec> codecs = Codecs();
   std::printf("%-7s %-9s %-13s %10s %12s %12s\n", "input", "blocks", "codec", "ratio", "comp MB/s",
               "decomp MB/s");
