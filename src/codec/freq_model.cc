@@ -19,15 +19,16 @@ inline uint32_t CoveredBelow(const uint16_t* tree, uint32_t i) {
   return sub;
 }
 
-// The cumulative interval [*low, *high) of tree index `i`: the counts of all
-// indices below i, and that plus the count of i.
-inline void Interval(const TRFreqModel* model, uint32_t i, uint32_t* low, uint32_t* high) {
+// The sum of the counts of indices 1 .. i. Entry 0 is always zero, so the
+// walk runs a fixed number of steps instead of branching on the bits of i.
+inline uint32_t Prefix(const TRFreqModel* model, uint32_t i) {
   const uint16_t* tree = model->tree.get();
-  const uint32_t sub = CoveredBelow(tree, i);
-  uint32_t base = 0;
-  for (uint32_t j = i & (i - 1); j > 0; j &= j - 1) base += tree[j];
-  *low = base + sub;
-  *high = base + tree[i];
+  uint32_t sum = 0;
+  for (uint32_t bit = model->tree_size; bit > 1; bit >>= 1) {
+    sum += tree[i];
+    i &= i - 1;
+  }
+  return sum;
 }
 
 // Adds one to the count at tree index `i`.
@@ -85,18 +86,19 @@ void InstallSymbol(TRFreqModel* model, uint32_t s) {
 }
 
 bool EncodeSymbol(TRFreqModel* model, uint32_t s) {
-  uint32_t low;
-  uint32_t high;
-  Interval(model, s + 1, &low, &high);
-  uint32_t all = model->total + model->escape;
-  if (low == high) {
+  const uint16_t* tree = model->tree.get();
+  const uint32_t i = s + 1;
+  const uint32_t count = tree[i] - CoveredBelow(tree, i);
+  const uint32_t all = model->total + model->escape;
+  if (count == 0) {
     if (model->escape == 0) FailZeroEscape();
     EncodeInterval(model->coder, model->total, all, all);
     InstallSymbol(model, s);
     return false;
   }
-  EncodeInterval(model->coder, low, high, all);
-  CountKnown(model, s + 1, high - low);
+  const uint32_t low = Prefix(model, i & (i - 1)) + tree[i] - count;
+  EncodeInterval(model->coder, low, low + count, all);
+  CountKnown(model, i, count);
   return true;
 }
 
