@@ -12,8 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One object for the whole run, as the container keeps one.
   static codec::TRDecompress decompressor;
-  // The container passes the length it expects; 1 MiB keeps runs quick.
-  decompressor.SetMaxOutputLength(1 << 20);
+  // The container passes the length it expects; 64 KiB (twice a package
+  // block) keeps each run quick.
+  decompressor.SetMaxOutputLength(1 << 16);
   const uint32_t length = static_cast<uint32_t>(size);
   std::unique_ptr<uint8_t[]> output;
   uint32_t output_length = 0;
