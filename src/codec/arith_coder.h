@@ -1,0 +1,108 @@
+// Multiply-then-divide arithmetic coder with a 16-bit low register.
+//
+// The encoder narrows the range [L, L + R) by each coded interval
+// [low, high) of total, doubles the range while it is at most a quarter of
+// the register span, and emits one code digit per doubling. A carry out of
+// the low register resolves the pending digits: `pending` counts the last
+// digits, a 0 followed by ones, that a carry could still change. The decoder
+// mirrors it, holding D, the code value minus the low end of the interval.
+// All arithmetic fits in 32 bits: range (at most 65536) times a count (at
+// most 32256) stays below 2^31.
+//
+// The hot operations are inline; encoder and decoder make the same calls in
+// the same order, see freq_model.h.
+#ifndef CODEC_ARITH_CODER_H_
+#define CODEC_ARITH_CODER_H_
+
+#include <cstdint>
+
+#include "codec/bit_buffer.h"
+
+namespace codec {
+
+constexpr uint32_t kCoderHalf = 0x10000;    // initial range, carry bit of L
+constexpr uint32_t kCoderQuarter = 0x8000;  // the range is doubled while <= this
+constexpr uint32_t kFrequencyCeiling = 0x8000;
+constexpr uint32_t kModelTotalLimit = kFrequencyCeiling - 512;  // 32256
+constexpr int kCodeValueBits = 16;
+
+struct TRArithCoder {
+  uint32_t frequency_ceiling = kFrequencyCeiling;
+  uint32_t total_limit = kModelTotalLimit;  // copied by new models
+  TRBitBuffer* bits = nullptr;              // not owned
+  uint32_t pending = 0;                     // encoder only
+  uint32_t low = 0;                         // encoder: L; decoder: D
+  uint32_t range = kCoderHalf;
+};
+
+// Binds a fresh coder to the bit buffer it writes or reads.
+inline void InitArithCoder(TRArithCoder* coder, TRBitBuffer* bits) {
+  *coder = TRArithCoder();
+  coder->bits = bits;
+}
+
+void StartEncode(TRArithCoder* coder);
+// Writes the pending digits and the 16 bits of L; the caller then flushes.
+void FinishEncode(TRArithCoder* coder);
+// Reads the first 16 code bits; the bit buffer's first byte must be loaded.
+void StartDecode(TRArithCoder* coder);
+
+// Writes a 0 digit followed by `count` - 1 one digits, or the reverse.
+inline void PutDigitRun(TRBitBuffer* bits, uint32_t first, uint32_t count) {
+  PutBit(bits, first);
+  for (uint32_t i = 1; i < count; ++i) PutBit(bits, first ^ 1);
+}
+
+// Codes the interval [low, high) of `total`; requires low < high <= total
+// and total below the range.
+inline void EncodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uint32_t total) {
+  uint32_t range = coder->range;
+  uint32_t t = range * low / total;
+  uint32_t l = coder->low + t;
+  range = range * high / total - t;
+  if (l >= kCoderHalf) {
+    l -= kCoderHalf;
+    PutDigitRun(coder->bits, 1, coder->pending);
+    coder->pending = 0;
+  }
+  while (range <= kCoderQuarter) {
+    if (l >= kCoderQuarter) {
+      if (coder->pending == 0) {
+        PutBit(coder->bits, 1);
+      } else {
+        ++coder->pending;
+      }
+      l -= kCoderQuarter;
+    } else {
+      if (coder->pending > 0) PutDigitRun(coder->bits, 0, coder->pending);
+      coder->pending = 1;
+    }
+    l <<= 1;
+    range <<= 1;
+  }
+  coder->low = l;
+  coder->range = range;
+}
+
+// The cumulative count whose interval holds the code value.
+inline uint32_t DecodeTarget(const TRArithCoder* coder, uint32_t total) {
+  return ((coder->low + 1) * total - 1) / coder->range;
+}
+
+// Consumes the interval [low, high) of `total` that DecodeTarget located.
+inline void DecodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uint32_t total) {
+  uint32_t range = coder->range;
+  uint32_t t = range * low / total;
+  uint32_t d = coder->low - t;
+  range = range * high / total - t;
+  while (range <= kCoderQuarter) {
+    range <<= 1;
+    d = 2 * d + GetBit(coder->bits);
+  }
+  coder->low = d;
+  coder->range = range;
+}
+
+}  // namespace codec
+
+#endif  // CODEC_ARITH_CODER_H_
