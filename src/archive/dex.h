@@ -120,33 +120,34 @@ class TRDex {
  private:
   struct Codec;
 
-  void Reset(const std::string& password);
+  void Reset(const std::string& file_name, const std::string& password, uint32_t start_offset);
   bool Begin(bool write);
   bool ProbeTrailer(uint32_t* start, uint32_t* file_size);
-  bool ReadHeader();
+  bool ReadHeader(bool* protected_header);
   bool ReadTable();
-  bool CheckTableGeometry();
-  // Index of the entry of `id` in the table, or -1.
-  int FindEntry(int32_t id);
+  // Whether the space of `entry` lies in the file, after the header.
+  bool EntryInFile(const DexTableEntry& entry) const;
+  bool CheckTableGeometry() const;
   int EntryCount() const;
   DexTableEntry Entry(int index) const;
   void SetEntry(int index, const DexTableEntry& entry);
-  // Index of an entry for `stored_length` bytes, or -1.
+  // Index of the entry of `id` in the table, or -1.
+  int FindEntry(int32_t id);
+  // Index of an entry given `stored_length` bytes of space, or -1.
   int Allocate(uint32_t stored_length);
-  int PlaceEntry(uint32_t stored_length);
+  // The first unused entry placed after the furthest one, or -1.
+  int PlaceAfterEntries(uint32_t stored_length);
   bool GrowTable();
-  // Offset just past the furthest entry (at least the header's end).
-  uint32_t EndOfEntries() const;
+  // Offset just past the entry that lies furthest (at least the header's end).
+  int64_t EndOfEntries() const;
   bool FreeEntry(int index);
   bool Flush();
-  bool WriteAt(uint32_t offset, const uint8_t* data, uint32_t length);
   bool ReadAt(uint32_t offset, uint8_t* data, uint32_t length);
-  // Unpacks a stored record into the caller's buffer of `capacity` bytes.
-  bool DecodeRecord(const DexTableEntry& entry, std::vector<uint8_t>* stored, uint8_t* buffer,
-                    uint32_t capacity);
-  // The stored form of `data`: compressed, or padded to at least 4 bytes.
-  void EncodeRecord(const uint8_t* data, uint32_t length, uint32_t flags,
-                    std::vector<uint8_t>* stored);
+  bool WriteAt(uint32_t offset, const uint8_t* data, uint32_t length);
+  // Ids that name records: not 0, RECORD_FREE or RECORD_TABLE.
+  static bool IsRecordId(int32_t id) {
+    return id != RECORD_UNUSED && id != RECORD_FREE && id != RECORD_TABLE;
+  }
 
   platform::Env* env_;
   TRFile file_;

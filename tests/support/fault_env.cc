@@ -109,7 +109,7 @@ int FaultEnv::Random() {
   return static_cast<int>((random_state_ >> 16) & 0x7FFF);
 }
 
-int64_t FaultEnv::Now() { return base_->Now(); }
+int64_t FaultEnv::Now() { return now_ >= 0 ? now_ : base_->Now(); }
 std::string FaultEnv::LocalTimeText() { return base_->LocalTimeText(); }
 
 }  // namespace test_support

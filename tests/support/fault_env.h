@@ -3,7 +3,7 @@
 // number of times in a row, or for good, with a chosen system error. Its tick
 // counter is fake and advances quickly on every reading, so the file layer's
 // busy-wait pauses between retries cost no real time, and its random numbers
-// are a fixed sequence.
+// are a fixed sequence. Its clock can be fixed too.
 #ifndef SUPPORT_FAULT_ENV_H_
 #define SUPPORT_FAULT_ENV_H_
 
@@ -48,6 +48,8 @@ class FaultEnv : public platform::Env {
   uint32_t Calls(FaultCall call) const;
   // Calls of any kind that were made to fail so far.
   uint32_t Failures() const { return failures_; }
+  // Makes Now() return `now` from here on, for byte-exact files.
+  void SetNow(int64_t now) { now_ = now; }
 
   // The hook of FaultFile: the error to report for the next call of `call`,
   // or 0 to let it through. Counts the call.
@@ -83,6 +85,7 @@ class FaultEnv : public platform::Env {
   uint32_t failures_ = 0;
   uint32_t tick_ = 1000;
   uint32_t random_state_ = 12345;
+  int64_t now_ = -1;  // the base's clock while negative
 };
 
 }  // namespace test_support
