@@ -141,7 +141,11 @@ class TRDex {
   // Offset just past the entry that lies furthest (at least the header's end).
   int64_t EndOfEntries() const;
   bool FreeEntry(int index);
-  bool Flush();
+  // Writes trailer, table and header. With `data`, also the `length` bytes of
+  // a record at `offset` (from the start), after the trailer: the trailer
+  // goes where the file will end once the record is written, so a failure at
+  // any write leaves a file that still ends with a trailer.
+  bool Flush(const uint8_t* data = nullptr, uint32_t offset = 0, uint32_t length = 0);
   bool ReadAt(uint32_t offset, uint8_t* data, uint32_t length);
   bool WriteAt(uint32_t offset, const uint8_t* data, uint32_t length);
   // Ids that name records: not 0, RECORD_FREE or RECORD_TABLE.
