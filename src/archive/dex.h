@@ -94,6 +94,8 @@ class TRDex {
   uint32_t RecordSize(int32_t id);
   // Whether a record `id` exists (also one of data length 0).
   bool HasRecord(int32_t id);
+  // The ids of all records, in table order (empty when no table is loaded).
+  std::vector<int32_t> RecordIds() const;
   // Reads record `id` into `buffer`. In: `*size` is the buffer's capacity;
   // out: the data length. A buffer smaller than the data length gives false
   // with `*size` set to the length needed. Never writes past `*size` bytes.

@@ -85,8 +85,8 @@ std::vector<Operation> Operations() {
 }
 
 // Fails the Nth write (then the Nth seek) of each operation for good, for
-// every N the operation reaches.
-// Containers of their own and appended to a host file. In an appended
+// every N the operation reaches, in containers of their own and appended to
+// a host file. In an appended
 // container the growth of the table has one window (between its first flush
 // and the record's) where the file ends inside the new table, with no
 // trailer to find the container by; that case is left out for them.
