@@ -4,6 +4,7 @@
 // write out of bounds, or allocate more than the input justifies.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,14 +18,21 @@ namespace {
 // hostile table may claim any length for a compressed record.
 constexpr uint32_t kMaxRead = 1u << 22;
 
+void DeleteScratch();
+
+// One scratch file per process, deleted when the fuzzer exits (the path is
+// never destroyed, so it outlives the exit handlers).
 const std::string& ScratchPath() {
-  static const std::string path = [] {
+  static const std::string* path = [] {
     platform::Env* env = platform::Env::Default();
-    return env->TempPath() + "fuzz_container_" + std::to_string(env->Now()) + "_" +
-           std::to_string(env->Random()) + ".dex";
+    std::atexit(DeleteScratch);
+    return new std::string(env->TempPath() + "fuzz_container_" + std::to_string(env->Now()) + "_" +
+                           std::to_string(env->Random()) + ".dex");
   }();
-  return path;
+  return *path;
 }
+
+void DeleteScratch() { platform::Env::Default()->DeleteFile(ScratchPath()); }
 
 bool WriteScratch(const uint8_t* data, size_t size) {
   std::unique_ptr<platform::FileHandle> file;
