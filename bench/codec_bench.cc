@@ -1,0 +1,230 @@
+// Throughput and ratio of the block codec against zlib (level 9) and libbz2
+// (900k blocks) on English text, an executable and random bytes, cut into
+// 30,000-byte blocks (as packages store members) and as one 1 MiB block.
+//
+//   codec_bench [SECONDS_PER_MEASUREMENT]   (default 1)
+//
+// Every codec's output is decoded and compared with the input before it is
+// timed; a mismatch ends the program with status 1.
+#include <bzlib.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codec/compress.h"
+#include "codec/decompress.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr size_t kSampleSize = 1 << 20;
+constexpr size_t kPackageBlock = 30000;
+
+Bytes ReadFile(const std::filesystem::path& path, size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  Bytes bytes;
+  char buffer[65536];
+  while (bytes.size() < limit && in.read(buffer, sizeof buffer).gcount() > 0) {
+    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+  }
+  if (bytes.size() > limit) bytes.resize(limit);
+  return bytes;
+}
+
+// Licence texts, then package copyright files, up to 1 MiB of English.
+Bytes EnglishText() {
+  Bytes text;
+  std::vector<std::filesystem::path> files;
+  for (const char* folder : {"/usr/share/common-licenses", "/usr/share/doc"}) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      std::string name = it->path().filename().string();
+      if (it->is_regular_file(error) && (name == "copyright" || folder[11] == 'c')) {
+        found.push_back(it->path());
+      }
+    }
+    std::sort(found.begin(), found.end());
+    files.insert(files.end(), found.begin(), found.end());
+  }
+  for (const auto& file : files) {
+    if (text.size() >= kSampleSize) break;
+    Bytes part = ReadFile(file, kSampleSize - text.size());
+    text.insert(text.end(), part.begin(), part.end());
+  }
+  return text;
+}
+
+// The first 1 MiB of a large system executable, else of this program.
+Bytes ExecutableSample(const char* self) {
+  Bytes bytes = ReadFile("/usr/bin/cmake", kSampleSize);
+  return bytes.size() == kSampleSize ? bytes : ReadFile(self, kSampleSize);
+}
+
+Bytes RandomBytes() {
+  std::mt19937 random(2024);
+  Bytes bytes(kSampleSize);
+  for (auto& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+// One codec: compress a block into `out`, decompress `in` into `out` given
+// the original size. Both return false on failure.
+struct Codec {
+  const char* name;
+  std::function<bool(const Bytes&, Bytes*)> compress;
+  std::function<bool(const Bytes&, size_t, Bytes*)> decompress;
+};
+
+std::vector<Codec> Codecs() {
+  std::vector<Codec> codecs;
+  codecs.push_back(
+      {"ours",
+       [](const Bytes& in, Bytes* out) {
+         static codec::TRCompress compressor;
+         std::unique_ptr<uint8_t[]> block;
+         uint32_t length = 0;
+         if (!compressor.Compress(in.data(), static_cast<uint32_t>(in.size()), &block, &length)) {
+           return false;
+         }
+         out->assign(block.get(), block.get() + length);
+         return true;
+       },
+       [](const Bytes& in, size_t, Bytes* out) {
+         static codec::TRDecompress decompressor;
+         std::unique_ptr<uint8_t[]> data;
+         uint32_t length = 0;
+         if (!decompressor.Decompress(in.data(), static_cast<uint32_t>(in.size()), &data,
+                                      &length)) {
+           return false;
+         }
+         out->assign(data.get(), data.get() + length);
+         return true;
+       }});
+  codecs.push_back({"zlib -9",
+                    [](const Bytes& in, Bytes* out) {
+                      uLongf length = compressBound(in.size());
+                      out->resize(length);
+                      if (compress2(out->data(), &length, in.data(), in.size(), 9) != Z_OK) {
+                        return false;
+                      }
+                      out->resize(length);
+                      return true;
+                    },
+                    [](const Bytes& in, size_t size, Bytes* out) {
+                      uLongf length = size;
+                      out->resize(size);
+                      return uncompress(out->data(), &length, in.data(), in.size()) == Z_OK &&
+                             length == size;
+                    }});
+  codecs.push_back(
+      {"bzip2 -9",
+       [](const Bytes& in, Bytes* out) {
+         unsigned int length = static_cast<unsigned int>(in.size() + in.size() / 100 + 600);
+         out->resize(length);
+         if (BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out->data()), &length,
+                                      const_cast<char*>(reinterpret_cast<const char*>(in.data())),
+                                      static_cast<unsigned int>(in.size()), 9, 0, 30) != BZ_OK) {
+           return false;
+         }
+         out->resize(length);
+         return true;
+       },
+       [](const Bytes& in, size_t size, Bytes* out) {
+         unsigned int length = static_cast<unsigned int>(size);
+         out->resize(size);
+         return BZ2_bzBuffToBuffDecompress(
+                    reinterpret_cast<char*>(out->data()), &length,
+                    const_cast<char*>(reinterpret_cast<const char*>(in.data())),
+                    static_cast<unsigned int>(in.size()), 0, 0) == BZ_OK &&
+                length == size;
+       }});
+  return codecs;
+}
+
+// Runs `work` (which handles `bytes` input bytes) again and again until
+// `seconds` have passed, at least three times; returns MB/s (10^6 bytes per
+// second) of the fastest run, which is the least disturbed by other load on
+// the machine.
+double Throughput(const std::function<void()>& work, size_t bytes, double seconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  double best = 1e30;
+  for (int rounds = 0;
+       rounds < 3 || std::chrono::duration<double>(Clock::now() - start).count() < seconds;
+       ++rounds) {
+    const auto before = Clock::now();
+    work();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - before).count());
+  }
+  return static_cast<double>(bytes) / best / 1e6;
+}
+
+void Fail(const char* codec, const char* sample) {
+  std::fprintf(stderr, "codec_bench: %s does not round-trip %s\n", codec, sample);
+  std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+  struct Sample {
+    const char* name;
+    Bytes data;
+  };
+  const Sample samples[] = {
+      {"text", EnglishText()}, {"binary", ExecutableSample(argv[0])}, {"random", RandomBytes()}};
+  const std::vector<Codec> codecs = Codecs();
+  std::printf("%-7s %-9s %-13s %10s %12s %12s\n", "input", "blocks", "codec", "ratio", "comp MB/s",
+              "decomp MB/s");
+  for (const Sample& sample : samples) {
+    for (size_t block_size : {kPackageBlock, kSampleSize}) {
+      std::vector<Bytes> blocks;
+      for (size_t at = 0; at < sample.data.size(); at += block_size) {
+        size_t end = std::min(sample.data.size(), at + block_size);
+        blocks.emplace_back(sample.data.begin() + at, sample.data.begin() + end);
+      }
+      for (const Codec& c : codecs) {
+        std::vector<Bytes> packed(blocks.size());
+        Bytes unpacked;
+        size_t packed_size = 0;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+          if (!c.compress(blocks[i], &packed[i]) ||
+              !c.decompress(packed[i], blocks[i].size(), &unpacked) || unpacked != blocks[i]) {
+            Fail(c.name, sample.name);
+          }
+          packed_size += packed[i].size();
+        }
+        Bytes scratch;
+        double comp = Throughput(
+            [&] {
+              for (const Bytes& b : blocks) c.compress(b, &scratch);
+            },
+            sample.data.size(), seconds);
+        double decomp = Throughput(
+            [&] {
+              for (size_t i = 0; i < blocks.size(); ++i) {
+                c.decompress(packed[i], blocks[i].size(), &scratch);
+              }
+            },
+            sample.data.size(), seconds);
+        std::printf("%-7s %-9s %-13s %9.1f%% %12.1f %12.1f\n", sample.name,
+                    block_size == kPackageBlock ? "30000" : "1 MiB", c.name,
+                    100.0 * packed_size / sample.data.size(), comp, decomp);
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,296 @@
+// TRDex, reading side: construction and the trailer probe, opening with the
+// header checks (magic, kind, cipher version, password, checksum), loading
+// and checking the record table, finding entries and reading records.
+// The writing side is in dex_write.cc.
+#include "archive/dex.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "archive/dex_codec.h"
+
+namespace archive {
+namespace {
+
+// The record key of containers created without SetKeyText or a password.
+// Readers take the key from the header, so its value binds nothing.
+constexpr CypherKey kBuiltInKey = {0x3A5C9E17u, 0x6B1D42F0u, 0x0F9A7C35u, 0x52E8B4C9u};
+
+// The smallest container: header and trailer around an empty table.
+constexpr uint32_t kMinContainerLength = DexHeader::kSize + DexTrailer::kSize;
+
+}  // namespace
+
+TRDex::TRDex(const std::string& file_name, const std::string& password, uint32_t start_offset,
+             platform::Env* env)
+    : env_(env), file_(env), codec_(new Codec) {
+  Reset(file_name, password, start_offset);
+}
+
+TRDex::~TRDex() = default;
+
+void TRDex::Reset(const std::string& file_name, const std::string& password,
+                  uint32_t start_offset) {
+  start_ = start_offset;
+  default_key_ = kBuiltInKey;
+  password_key_ = KeyFromText(password);
+  file_name_ = file_name;
+  present_ = file_.CanOpen(file_name_);
+  if (present_ && !BeginRead()) password_accepted_ = status_ != DEX_BAD_PASSWORD;
+  CloseFile();
+}
+
+void TRDex::SetStoreOptions(bool compress, bool scramble) {
+  store_flags_ = (compress ? STORE_COMPRESS : 0) | (scramble ? STORE_SCRAMBLE : 0);
+}
+
+void TRDex::SetKeyText(const std::string& text) { default_key_ = KeyFromText(text); }
+
+void TRDex::SetRandomKey() { default_key_ = KeyFromText(env_->LocalTimeText()); }
+
+bool TRDex::BeginRead() { return Begin(false); }
+
+bool TRDex::BeginWrite() { return Begin(true); }
+
+bool TRDex::Begin(bool write) {
+  open_for_reading_ = open_for_writing_ = false;
+  if (!(write ? file_.OpenReadWrite(file_name_) : file_.OpenReadOnly(file_name_))) return false;
+  if (!probed_) {
+    probed_ = true;
+    uint32_t start = 0, file_size = 0;
+    if (start_ == 0 && ProbeTrailer(&start, &file_size)) start_ = start;
+  }
+  bool protected_header = false;
+  if (!ReadHeader(&protected_header)) return false;
+  // Writing a plain container through an object with a password would
+  // protect its header with that password while its records keep their own
+  // key, and the password would no longer open them: refused.
+  if (write && !protected_header && !IsZeroKey(password_key_)) {
+    status_ = DEX_BAD_PASSWORD;
+    return false;
+  }
+  if (!ReadTable()) return false;
+  (write ? open_for_writing_ : open_for_reading_) = true;
+  return true;
+}
+
+bool TRDex::CloseFile() {
+  open_for_reading_ = open_for_writing_ = false;
+  return file_.Close();
+}
+
+bool TRDex::ProbeTrailer(uint32_t* start, uint32_t* file_size) {
+  *start = 0;
+  // A file too short for a trailer holds no container; it is not sought
+  // before its start.
+  if (!file_.GetSize(file_size) || *file_size < DexTrailer::kSize) return false;
+  uint32_t position = 0;
+  if (!file_.SeekFromEnd(-static_cast<int32_t>(DexTrailer::kSize), &position)) return false;
+  *file_size = position + DexTrailer::kSize;
+  uint8_t bytes[DexTrailer::kSize];
+  uint32_t read = 0;
+  if (!file_.Read(bytes, DexTrailer::kSize, &read) || read != DexTrailer::kSize) return false;
+  DexTrailer trailer = DexTrailer::Decode(bytes);
+  if (trailer.Magic != DEX_MAGIC) return false;
+  // The length must fit in the file: a trailer may not point before its start.
+  int64_t length = -static_cast<int64_t>(trailer.NegativeLength);
+  if (length < kMinContainerLength || length > *file_size) return false;
+  *start = *file_size - static_cast<uint32_t>(length);
+  return true;
+}
+
+bool TRDex::FindAppended(uint32_t* start, uint32_t* file_size) {
+  *start = 0;
+  *file_size = 0;
+  bool found = BeginRead() && ProbeTrailer(start, file_size);
+  if (!found && file_.IsOpen()) file_.GetSize(file_size);
+  CloseFile();
+  return found;
+}
+
+bool TRDex::ReadHeader(bool* protected_header) {
+  *protected_header = false;
+  if (!file_.SeekFromStart(static_cast<int32_t>(start_), nullptr)) return false;
+  uint8_t bytes[DexHeader::kSize];
+  uint32_t read = 0;
+  file_.Read(bytes, DexHeader::kSize, &read);
+  status_ = 0;
+  // A file too short for a header is no container.
+  DexHeader header = DexHeader::Decode(bytes);
+  if (read != DexHeader::kSize || header.Magic != DEX_MAGIC) {
+    status_ = DEX_BAD_MAGIC;
+    return false;
+  }
+  if (kind_ != 0 && static_cast<int32_t>(header.Kind) != kind_) {
+    status_ = DEX_BAD_KIND;
+    return false;
+  }
+  if (header.CipherVersion != cypher_.Version()) return false;
+  active_key_ = header.Key;
+  if (header.TableEntry.Id != RECORD_TABLE) {
+    *protected_header = true;
+    if (IsZeroKey(password_key_)) {
+      status_ = DEX_BAD_PASSWORD;
+      return false;
+    }
+    cypher_.Apply(bytes + DexHeader::kProtectedOffset,
+                  DexHeader::kSize - DexHeader::kProtectedOffset, password_key_);
+    header = DexHeader::Decode(bytes);
+    if (header.TableEntry.Id != RECORD_TABLE) {
+      status_ = DEX_BAD_PASSWORD;
+      return false;
+    }
+    active_key_ = password_key_;
+  }
+  if (header.ComputeChecksum() != header.HeaderChecksum) {
+    status_ = DEX_BAD_CHECKSUM;
+    return false;
+  }
+  header_ = header;
+  return true;
+}
+
+bool TRDex::ReadTable() {
+  has_table_ = false;
+  table_.clear();
+  if (!file_.GetSize(&file_size_)) return false;
+  const DexTableEntry& entry = header_.TableEntry;
+  // Checked before anything is allocated: the table must lie in the file.
+  if (!EntryInFile(entry)) {
+    status_ = DEX_BAD_RECORD;
+    return false;
+  }
+  table_.resize(static_cast<uint32_t>(entry.StoredLength));
+  if (!ReadAt(start_ + static_cast<uint32_t>(entry.Offset), table_.data(),
+              static_cast<uint32_t>(table_.size()))) {
+    table_.clear();
+    return false;
+  }
+  if (entry.Flags & STORE_SCRAMBLE) {
+    cypher_.Apply(table_.data(), static_cast<uint32_t>(table_.size()), active_key_);
+  }
+  has_table_ = true;
+  if (!CheckTableGeometry()) {
+    has_table_ = false;
+    status_ = DEX_BAD_RECORD;
+    return false;
+  }
+  return true;
+}
+
+bool TRDex::EntryInFile(const DexTableEntry& entry) const {
+  return entry.Offset >= static_cast<int32_t>(DexHeader::kSize) && entry.StoredLength >= 0 &&
+         static_cast<uint64_t>(start_) + static_cast<uint64_t>(entry.Offset) +
+                 static_cast<uint64_t>(entry.StoredLength) <=
+             file_size_;
+}
+
+bool TRDex::CheckTableGeometry() const {
+  // Every entry in use (up to the first unused one) lies in the file after
+  // the header, and no two spaces overlap: a space handed out again may then
+  // never hold another record's bytes.
+  std::vector<std::pair<int64_t, int64_t>> spaces;
+  for (int i = 0; i < EntryCount(); ++i) {
+    DexTableEntry entry = Entry(i);
+    if (entry.Id == RECORD_UNUSED) break;
+    if (!EntryInFile(entry)) return false;
+    if (entry.StoredLength > 0) {
+      spaces.emplace_back(entry.Offset, static_cast<int64_t>(entry.Offset) + entry.StoredLength);
+    }
+  }
+  std::sort(spaces.begin(), spaces.end());
+  for (size_t i = 1; i < spaces.size(); ++i) {
+    if (spaces[i].first < spaces[i - 1].second) return false;
+  }
+  return true;
+}
+
+int TRDex::EntryCount() const { return static_cast<int>(table_.size() / DexTableEntry::kSize); }
+
+DexTableEntry TRDex::Entry(int index) const {
+  return DexTableEntry::Decode(table_.data() + index * DexTableEntry::kSize);
+}
+
+void TRDex::SetEntry(int index, const DexTableEntry& entry) {
+  entry.Encode(table_.data() + index * DexTableEntry::kSize);
+}
+
+int TRDex::FindEntry(int32_t id) {
+  status_ = 0;
+  if (!has_table_) {
+    status_ = DEX_NO_TABLE;
+    return -1;
+  }
+  if (id == RECORD_UNUSED) return -1;
+  for (int i = 0; i < EntryCount(); ++i) {
+    int32_t entry_id = Entry(i).Id;
+    if (entry_id == id) return i;
+    if (entry_id == RECORD_UNUSED) break;
+  }
+  return -1;
+}
+
+uint32_t TRDex::RecordSize(int32_t id) {
+  int index = FindEntry(id);
+  return index < 0 ? 0 : static_cast<uint32_t>(std::max(Entry(index).DataLength, 0));
+}
+
+bool TRDex::HasRecord(int32_t id) { return FindEntry(id) >= 0; }
+
+std::vector<int32_t> TRDex::RecordIds() const {
+  std::vector<int32_t> ids;
+  for (int i = 0; has_table_ && i < EntryCount(); ++i) {
+    int32_t id = Entry(i).Id;
+    if (id == RECORD_UNUSED) break;
+    if (IsRecordId(id)) ids.push_back(id);
+  }
+  return ids;
+}
+
+bool TRDex::ReadAt(uint32_t offset, uint8_t* data, uint32_t length) {
+  uint32_t read = 0;
+  return file_.SeekFromStart(static_cast<int32_t>(offset), nullptr) &&
+         file_.Read(data, length, &read) && read == length;
+}
+
+bool TRDex::ReadRecord(int32_t id, void* buffer, uint32_t* size) {
+  status_ = 0;
+  if (!IsRecordId(id)) return false;
+  if (!open_for_reading_ && !BeginRead()) return false;
+  int index = FindEntry(id);
+  if (index < 0) return false;
+  DexTableEntry entry = Entry(index);
+  if (entry.DataLength < 0) {
+    status_ = DEX_BAD_RECORD;
+    return false;
+  }
+  uint32_t data_length = static_cast<uint32_t>(entry.DataLength);
+  if (*size < data_length) {
+    *size = data_length;
+    return false;
+  }
+  // The stored bytes (bounded by the file, see CheckTableGeometry) are read
+  // apart from the caller's buffer, which may be shorter than them.
+  std::vector<uint8_t> stored(static_cast<uint32_t>(entry.StoredLength));
+  uint32_t stored_length = static_cast<uint32_t>(stored.size());
+  if (!ReadAt(start_ + static_cast<uint32_t>(entry.Offset), stored.data(), stored_length)) {
+    status_ = DEX_BAD_RECORD;
+    return false;
+  }
+  if (ByteSum(stored.data(), stored_length) != static_cast<uint32_t>(entry.Checksum)) {
+    status_ = DEX_BAD_CHECKSUM;
+    return false;
+  }
+  if (entry.Flags & STORE_SCRAMBLE) cypher_.Apply(stored.data(), stored_length, active_key_);
+  bool compressed = (entry.Flags & STORE_COMPRESS) && IsCompressedRecord(stored);
+  if (compressed ? !codec_->Restore(stored, data_length, static_cast<uint8_t*>(buffer))
+                 : data_length > stored_length) {
+    status_ = DEX_BAD_RECORD;
+    return false;
+  }
+  if (!compressed && data_length > 0) std::memcpy(buffer, stored.data(), data_length);
+  *size = data_length;
+  return true;
+}
+
+}  // namespace archive

@@ -1,0 +1,183 @@
+// TRDex: a container of numbered records inside one file, either a file of
+// its own or appended to the end of any other file. Each record is one run of
+// bytes with its own byte-sum checksum, optionally compressed with the block
+// codec and optionally scrambled with the container's record key. A 96-byte
+// header at the container's start describes the record table; an 8-byte
+// trailer at its end lets a reader find an appended container from the end of
+// the file. Every change is written through at once (header, table and
+// trailer after each record written or deleted). The layout is in
+// docs/format.md and dex_format.h.
+//
+// Operations report success as a boolean and keep a status code (the DEX_
+// constants below; 0 when none applies). A TFileError from the file layer
+// passes through unchanged. One object belongs to one thread.
+#ifndef ARCHIVE_DEX_H_
+#define ARCHIVE_DEX_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/cypher.h"
+#include "archive/dex_format.h"
+#include "archive/file.h"
+#include "platform/env.h"
+
+namespace archive {
+
+// Container status codes.
+constexpr uint32_t DEX_BAD_MAGIC = 0x20100000u;     // not a container
+constexpr uint32_t DEX_BAD_KIND = 0x20200000u;      // a kind is required and differs
+constexpr uint32_t DEX_NO_TABLE = 0x20400000u;      // no record table loaded
+constexpr uint32_t DEX_BAD_PASSWORD = 0x20500000u;  // protected: no or wrong password
+constexpr uint32_t DEX_BAD_CHECKSUM = 0x20600000u;  // header or record checksum differs
+// The container's structure is damaged: the table or a record lies outside
+// the file, before the end of the header, or overlaps another; or a record
+// that carries the compressed-block magic does not decode to its data length.
+constexpr uint32_t DEX_BAD_RECORD = 0x20700000u;
+
+// Size of the record table of a new container: 8 entries.
+constexpr uint32_t kDefaultTableSize = 256;
+
+class TRDex {
+ public:
+  // `file_name` may name a missing file. `password` empty means none.
+  // `start_offset` 0 lets the trailer probe find an appended container.
+  // `env` is not owned and must outlive the object. Probes the file (may
+  // throw TFileError) and leaves it closed.
+  explicit TRDex(const std::string& file_name, const std::string& password = "",
+                 uint32_t start_offset = 0, platform::Env* env = platform::Env::Default());
+  // Closes the file (a failing close is ignored).
+  ~TRDex();
+  TRDex(const TRDex&) = delete;
+  TRDex& operator=(const TRDex&) = delete;
+
+  // The file could be opened for reading at construction, or a container has
+  // been created since.
+  bool IsPresent() const { return present_; }
+  // False only when the file holds a protected container and the password
+  // given to the constructor was missing or wrong.
+  bool IsPasswordAccepted() const { return password_accepted_; }
+
+  // Kind written at creation and required on open (0 = any).
+  void SetKind(int16_t kind) { kind_ = kind; }
+  // Store flags of a container created later (STORE_SCRAMBLE, STORE_COMPRESS).
+  void SetStoreFlags(uint32_t flags) { store_flags_ = flags; }
+  void SetStoreOptions(bool compress, bool scramble);
+  // The record key of a container created later, from a text.
+  void SetKeyText(const std::string& text);
+  // The record key of a container created later, from the current local time.
+  void SetRandomKey();
+
+  // Open the file read-only / read-write and load header and table.
+  bool BeginRead();
+  bool BeginWrite();
+  // Clears both open flags and closes the file.
+  bool CloseFile();
+
+  // Lays down a new container with a table of `table_size` bytes (0 = 256,
+  // else a multiple of 32): in place at the start offset of the existing file
+  // (keeping the bytes before it), or in a new or truncated file.
+  bool CreateContainer(uint32_t table_size, bool in_place);
+  // Only when not present: a new file holding an empty container; closes it.
+  bool CreateNew();
+  // Only when present: an empty container appended at `offset` (normally the
+  // file size); closes the file.
+  bool CreateAppended(uint32_t offset);
+  // Looks for a container at the end of the file: true with its start when
+  // the file ends with a valid trailer. `file_size` is set either way (0 when
+  // the file cannot be opened).
+  bool FindAppended(uint32_t* start, uint32_t* file_size);
+
+  // DataLength of record `id`; 0 when there is no such record.
+  uint32_t RecordSize(int32_t id);
+  // Whether a record `id` exists (also one of data length 0).
+  bool HasRecord(int32_t id);
+  // The ids of all records, in table order (empty when no table is loaded).
+  std::vector<int32_t> RecordIds() const;
+  // Reads record `id` into `buffer`. In: `*size` is the buffer's capacity;
+  // out: the data length. A buffer smaller than the data length gives false
+  // with `*size` set to the length needed. Never writes past `*size` bytes.
+  bool ReadRecord(int32_t id, void* buffer, uint32_t* size);
+  // Writes or replaces record `id` (not 0, -1 or -2) with the header's store
+  // flags. Creates a new file's container when the file is not present.
+  bool WriteRecord(int32_t id, const void* data, uint32_t length);
+  // Frees the entry of record `id`.
+  bool DeleteRecord(int32_t id);
+  // BeginWrite, DeleteRecord, CloseFile.
+  bool RemoveRecord(int32_t id);
+  // WriteRecord, then CloseFile unless `keep_open`.
+  bool PutRecord(int32_t id, const void* data, uint32_t length, bool keep_open);
+
+  // The last status code.
+  uint32_t Status() const { return status_; }
+  // Start of the container in its file.
+  uint32_t StartOffset() const { return start_; }
+  // The header as last read or written, in plain form.
+  const DexHeader& Header() const { return header_; }
+  const std::string& FileName() const { return file_name_; }
+  platform::Env* Env() const { return env_; }
+
+ private:
+  struct Codec;
+
+  void Reset(const std::string& file_name, const std::string& password, uint32_t start_offset);
+  bool Begin(bool write);
+  bool ProbeTrailer(uint32_t* start, uint32_t* file_size);
+  bool ReadHeader(bool* protected_header);
+  bool ReadTable();
+  // Whether the space of `entry` lies in the file, after the header.
+  bool EntryInFile(const DexTableEntry& entry) const;
+  bool CheckTableGeometry() const;
+  int EntryCount() const;
+  DexTableEntry Entry(int index) const;
+  void SetEntry(int index, const DexTableEntry& entry);
+  // Index of the entry of `id` in the table, or -1.
+  int FindEntry(int32_t id);
+  // Index of an entry given `stored_length` bytes of space, or -1.
+  int Allocate(uint32_t stored_length);
+  // The first unused entry placed after the furthest one, or -1.
+  int PlaceAfterEntries(uint32_t stored_length);
+  bool GrowTable();
+  // Offset just past the entry that lies furthest (at least the header's end).
+  int64_t EndOfEntries() const;
+  bool FreeEntry(int index);
+  // Writes trailer, table and header. With `data`, also the `length` bytes of
+  // a record at `offset` (from the start), after the trailer: the trailer
+  // goes where the file will end once the record is written, so a failure at
+  // any write leaves a file that still ends with a trailer.
+  bool Flush(const uint8_t* data = nullptr, uint32_t offset = 0, uint32_t length = 0);
+  bool ReadAt(uint32_t offset, uint8_t* data, uint32_t length);
+  bool WriteAt(uint32_t offset, const uint8_t* data, uint32_t length);
+  // Ids that name records: not 0, RECORD_FREE or RECORD_TABLE.
+  static bool IsRecordId(int32_t id) {
+    return id != RECORD_UNUSED && id != RECORD_FREE && id != RECORD_TABLE;
+  }
+
+  platform::Env* env_;
+  TRFile file_;
+  TRCypher cypher_;
+  std::unique_ptr<Codec> codec_;
+  std::string file_name_;
+  uint32_t start_ = 0;
+  DexHeader header_;
+  std::vector<uint8_t> table_;
+  bool has_table_ = false;
+  uint32_t file_size_ = 0;  // when the table was loaded
+  int16_t kind_ = 0;
+  uint32_t store_flags_ = kDefaultStoreFlags;
+  CypherKey default_key_{};
+  CypherKey password_key_{};
+  CypherKey active_key_{};
+  bool present_ = false;
+  bool password_accepted_ = true;
+  bool probed_ = false;
+  bool open_for_reading_ = false;
+  bool open_for_writing_ = false;
+  uint32_t status_ = 0;
+};
+
+}  // namespace archive
+
+#endif  // ARCHIVE_DEX_H_

@@ -1,0 +1,57 @@
+// The container's use of the block codec.
+#include "archive/dex_codec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "codec/block_format.h"
+
+namespace archive {
+
+// Stored records are never shorter than this: short data is zero-padded.
+constexpr uint32_t kMinStoredLength = 4;
+
+bool IsCompressedRecord(const std::vector<uint8_t>& stored) {
+  return codec::IsCompressedBlock(stored.data(), static_cast<uint32_t>(stored.size()));
+}
+
+bool TRDex::Codec::Pack(const uint8_t* data, uint32_t length, uint32_t flags,
+                        std::vector<uint8_t>* stored) {
+  bool looks_compressed = codec::IsCompressedBlock(data, length);
+  if ((flags & STORE_COMPRESS) && (length > kMaxPlainRecordLength || looks_compressed)) {
+    std::unique_ptr<uint8_t[]> block;
+    uint32_t block_length = 0;
+    if (compress.Compress(data, length, &block, &block_length) &&
+        (block_length < length || looks_compressed)) {
+      stored->assign(block.get(), block.get() + block_length);
+      return true;
+    }
+    if (looks_compressed) return false;
+  }
+  stored->assign(std::max(length, kMinStoredLength), 0);
+  if (length > 0) std::memcpy(stored->data(), data, length);
+  return true;
+}
+
+bool TRDex::Codec::Restore(const std::vector<uint8_t>& stored, uint32_t data_length, uint8_t* out) {
+  // The stated length is checked before decompressing, so a damaged block
+  // cannot make the decompressor allocate more than the caller's buffer.
+  if (stored.size() < codec::kCompressedBlockHeaderSize ||
+      codec::DecodeBlockHeader(stored.data()).uncompressed_length != data_length ||
+      data_length > codec::TRDecompress::kMaxOutputLengthLimit) {
+    return false;
+  }
+  decompress.SetMaxOutputLength(data_length);
+  std::unique_ptr<uint8_t[]> output;
+  uint32_t output_length = 0;
+  if (!decompress.Decompress(stored.data(), static_cast<uint32_t>(stored.size()), &output,
+                             &output_length) ||
+      output_length != data_length) {
+    return false;
+  }
+  if (data_length > 0) std::memcpy(out, output.get(), data_length);
+  return true;
+}
+
+}  // namespace archive

@@ -1,0 +1,44 @@
+// The container's use of the block codec: which records are offered to the
+// compressor, which stored records are taken for compressed ones, and the
+// checks a compressed record must pass before and after it is decompressed.
+#ifndef ARCHIVE_DEX_CODEC_H_
+#define ARCHIVE_DEX_CODEC_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "archive/dex.h"
+#include "codec/compress.h"
+#include "codec/decompress.h"
+
+namespace archive {
+
+// Records up to this length are stored plain (unless they begin with the
+// compressed-block magic, see Pack).
+constexpr uint32_t kMaxPlainRecordLength = 64;
+
+// Whether the (unscrambled) stored bytes of a record with STORE_COMPRESS
+// begin with the compressed-block magic.
+bool IsCompressedRecord(const std::vector<uint8_t>& stored);
+
+struct TRDex::Codec {
+  // The stored form of `length` bytes of `data` under store flags `flags`:
+  // the compressed block when STORE_COMPRESS is set, the data is longer than
+  // kMaxPlainRecordLength and the block is strictly shorter; else the data,
+  // zero-padded to at least 4 bytes. Data that begins with the block magic
+  // would be taken for a block when read back, so with STORE_COMPRESS it is
+  // always stored compressed, whatever the block's length. False only when
+  // such data cannot be compressed.
+  bool Pack(const uint8_t* data, uint32_t length, uint32_t flags, std::vector<uint8_t>* stored);
+  // Decompresses the block `stored` into `out`, which holds `data_length`
+  // bytes. False, with `out` unchanged, unless the block states exactly
+  // `data_length` bytes and decodes to them.
+  bool Restore(const std::vector<uint8_t>& stored, uint32_t data_length, uint8_t* out);
+
+  codec::TRCompress compress;
+  codec::TRDecompress decompress;
+};
+
+}  // namespace archive
+
+#endif  // ARCHIVE_DEX_CODEC_H_

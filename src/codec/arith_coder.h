@@ -1,0 +1,141 @@
+// Multiply-then-divide arithmetic coder with a 16-bit low register.
+//
+// The encoder narrows the range [L, L + R) by each coded interval
+// [low, high) of total, doubles the range while it is at most a quarter of
+// the register span, and emits one code digit per doubling. A carry out of
+// the low register resolves the pending digits: `pending` counts the last
+// digits, a 0 followed by ones, that a carry could still change. The decoder
+// mirrors it, holding D, the code value minus the low end of the interval.
+// All arithmetic fits in 32 bits: range (at most 65536) times a count (at
+// most 32256) stays below 2^31.
+//
+// The hot operations are inline; encoder and decoder make the same calls in
+// the same order, see freq_model.h.
+#ifndef CODEC_ARITH_CODER_H_
+#define CODEC_ARITH_CODER_H_
+
+#include <cstdint>
+
+#include "codec/bit_buffer.h"
+
+namespace codec {
+
+constexpr uint32_t kCoderHalf = 0x10000;    // initial range, carry bit of L
+constexpr uint32_t kCoderQuarter = 0x8000;  // the range is doubled while <= this
+constexpr uint32_t kFrequencyCeiling = 0x8000;
+constexpr uint32_t kModelTotalLimit = kFrequencyCeiling - 512;  // 32256
+constexpr int kCodeValueBits = 16;
+
+struct TRArithCoder {
+  uint32_t frequency_ceiling = kFrequencyCeiling;
+  uint32_t total_limit = kModelTotalLimit;  // copied by new models
+  TRBitBuffer* bits = nullptr;              // not owned
+  uint32_t pending = 0;                     // encoder only
+  uint32_t low = 0;                         // encoder: L; decoder: D
+  uint32_t range = kCoderHalf;
+};
+
+// Binds a fresh coder to the bit buffer it writes or reads.
+inline void InitArithCoder(TRArithCoder* coder, TRBitBuffer* bits) {
+  *coder = TRArithCoder();
+  coder->bits = bits;
+}
+
+void StartEncode(TRArithCoder* coder);
+// Writes the pending digits and the 16 bits of L; the caller then flushes.
+void FinishEncode(TRArithCoder* coder);
+// Reads the first 16 code bits; the bit buffer's first byte must be loaded.
+void StartDecode(TRArithCoder* coder);
+
+// floor(range * low / total), without dividing for the first symbol's
+// interval (low = 0, as for a match length of 0).
+inline uint32_t ScaleLow(uint32_t range, uint32_t low, uint32_t total) {
+  return low == 0 ? 0 : range * low / total;
+}
+
+// floor(range * high / total), without dividing for the top interval
+// (high = total, as for every escape).
+inline uint32_t ScaleHigh(uint32_t range, uint32_t high, uint32_t total) {
+  return high == total ? range : range * high / total;
+}
+
+// The number of doublings that take a range of 1 .. 32768 above 32768.
+inline uint32_t Doublings(uint32_t range) {
+  return static_cast<uint32_t>(__builtin_clz(range)) - 16 + ((range & (range - 1)) == 0);
+}
+
+// Writes `first` followed by `count` - 1 copies of the other digit.
+inline void PutDigitRun(TRBitBuffer* bits, uint32_t first, uint32_t count) {
+  PutBits(bits, first, 1);
+  if (count > 1) PutRepeatedBits(bits, first ^ 1, count - 1);
+}
+
+// Emits the `k` code digits in the low bits of `digits`, oldest first,
+// through the pending count: the last 0 digit and the 1 digits after it stay
+// pending; everything before them becomes final, after any earlier pending
+// digits (a 0 and ones).
+inline void EmitDigits(TRArithCoder* coder, uint32_t digits, uint32_t k) {
+  const uint32_t ones = (1u << k) - 1;
+  if (digits == ones) {
+    if (coder->pending == 0) {
+      PutBits(coder->bits, ones, k);
+    } else {
+      coder->pending += k;
+    }
+    return;
+  }
+  const uint32_t trailing_ones = static_cast<uint32_t>(__builtin_ctz(~digits));
+  if (coder->pending > 0) PutDigitRun(coder->bits, 0, coder->pending);
+  const uint32_t final_digits = k - trailing_ones - 1;
+  if (final_digits > 0) PutBits(coder->bits, digits >> (trailing_ones + 1), final_digits);
+  coder->pending = trailing_ones + 1;
+}
+
+// Codes the interval [low, high) of `total`; requires low < high <= total
+// and total below the range. Each doubling of the range emits the top digit
+// of the low register; a carry out of it makes the pending digits final as
+// a 1 followed by zeros.
+inline void EncodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uint32_t total) {
+  uint32_t range = coder->range;
+  const uint32_t t = ScaleLow(range, low, total);
+  uint32_t l = coder->low + t;
+  range = ScaleHigh(range, high, total) - t;
+  if (l >= kCoderHalf) {
+    l -= kCoderHalf;
+    PutDigitRun(coder->bits, 1, coder->pending);
+    coder->pending = 0;
+  }
+  if (range <= kCoderQuarter) {
+    const uint32_t k = Doublings(range);
+    EmitDigits(coder, l >> (kCodeValueBits - k), k);
+    l = (l << k) & (kCoderHalf - 1);
+    range <<= k;
+  }
+  coder->low = l;
+  coder->range = range;
+}
+
+// The cumulative count whose interval holds the code value.
+inline uint32_t DecodeTarget(const TRArithCoder* coder, uint32_t total) {
+  return ((coder->low + 1) * total - 1) / coder->range;
+}
+
+// Consumes the interval [low, high) of `total` that DecodeTarget located,
+// taking one code bit per doubling of the range.
+inline void DecodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uint32_t total) {
+  uint32_t range = coder->range;
+  const uint32_t t = ScaleLow(range, low, total);
+  uint32_t d = coder->low - t;
+  range = ScaleHigh(range, high, total) - t;
+  if (range <= kCoderQuarter) {
+    const uint32_t k = Doublings(range);
+    range <<= k;
+    d = d << k | GetBits(coder->bits, k);
+  }
+  coder->low = d;
+  coder->range = range;
+}
+
+}  // namespace codec
+
+#endif  // CODEC_ARITH_CODER_H_

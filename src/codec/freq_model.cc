@@ -1,0 +1,172 @@
+// Frequency model and symbol coder operations over the Fenwick tree.
+#include "codec/freq_model.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace codec {
+namespace {
+
+inline uint32_t LowBit(uint32_t i) { return i & (0u - i); }
+
+// The sum of the counts below tree index `i` that entry i also covers.
+inline uint32_t CoveredBelow(const uint16_t* tree, uint32_t i) {
+  const uint32_t parent = i & (i - 1);
+  uint32_t sub = 0;
+  for (uint32_t j = i - 1; j != parent; j &= j - 1) sub += tree[j];
+  return sub;
+}
+
+// The sum of the counts of indices 1 .. i. Entry 0 is always zero, so the
+// walk runs a fixed number of steps instead of branching on the bits of i.
+inline uint32_t Prefix(const TRFreqModel* model, uint32_t i) {
+  const uint16_t* tree = model->tree.get();
+  uint32_t sum = 0;
+  for (uint32_t bit = model->tree_size; bit > 1; bit >>= 1) {
+    sum += tree[i];
+    i &= i - 1;
+  }
+  return sum;
+}
+
+// Adds one to the count at tree index `i`.
+inline void AddOne(TRFreqModel* model, uint32_t i) {
+  uint16_t* tree = model->tree.get();
+  do {
+    ++tree[i];
+    i += LowBit(i);
+  } while (i < model->tree_size);
+}
+
+inline void HalveWhileOverLimit(TRFreqModel* model) {
+  while (model->total + model->escape > model->limit) HalveCounts(model);
+}
+
+// The update after a known symbol at index `i` with count `count` was coded.
+inline void CountKnown(TRFreqModel* model, uint32_t i, uint32_t count) {
+  if (count == 1 && model->escape > 1) --model->escape;
+  AddOne(model, i);
+  ++model->total;
+  HalveWhileOverLimit(model);
+}
+
+// An escape count of 0 would leave novel symbols no interval. The counting
+// rules keep E >= 1, so this is a broken invariant, not bad input.
+[[noreturn]] void FailZeroEscape() {
+  std::fputs("stats: cannot code zero-probability novel symbol\n", stderr);
+  std::exit(1);
+}
+
+}  // namespace
+
+bool CreateFreqModel(TRFreqModel* model, TRArithCoder* coder, uint32_t alphabet) {
+  uint32_t size = 1;
+  while (size < alphabet + 1) size *= 2;
+  const bool reuse = model->tree != nullptr && model->tree_size == size;
+  model->coder = coder;
+  model->tree_size = size;
+  model->escape = 1;
+  model->total = 0;
+  model->limit = coder->total_limit;
+  if (reuse) {
+    std::memset(model->tree.get(), 0, (size + 1) * sizeof(uint16_t));
+    return true;
+  }
+  model->tree.reset(new (std::nothrow) uint16_t[size + 1]());
+  return model->tree != nullptr;
+}
+
+void InstallSymbol(TRFreqModel* model, uint32_t s) {
+  AddOne(model, s + 1);
+  ++model->escape;
+  ++model->total;
+  HalveWhileOverLimit(model);
+}
+
+bool EncodeSymbol(TRFreqModel* model, uint32_t s) {
+  const uint16_t* tree = model->tree.get();
+  const uint32_t i = s + 1;
+  const uint32_t count = tree[i] - CoveredBelow(tree, i);
+  const uint32_t all = model->total + model->escape;
+  if (count == 0) {
+    if (model->escape == 0) FailZeroEscape();
+    EncodeInterval(model->coder, model->total, all, all);
+    InstallSymbol(model, s);
+    return false;
+  }
+  const uint32_t low = Prefix(model, i & (i - 1)) + tree[i] - count;
+  EncodeInterval(model->coder, low, low + count, all);
+  CountKnown(model, i, count);
+  return true;
+}
+
+int DecodeSymbol(TRFreqModel* model) {
+  uint32_t all = model->total + model->escape;
+  uint32_t target = DecodeTarget(model->coder, all);
+  if (target >= model->total) {
+    DecodeInterval(model->coder, model->total, all, all);
+    return -1;
+  }
+  const uint16_t* tree = model->tree.get();
+  uint32_t pos = 0;
+  uint32_t rem = target + 1;
+  for (uint32_t step = model->tree_size / 2; step > 0; step /= 2) {
+    // Written without a branch: the way down is as random as the data.
+    const uint32_t count = tree[pos + step];
+    const uint32_t take = 0u - static_cast<uint32_t>(count < rem);
+    pos += step & take;
+    rem -= count & take;
+  }
+  // The descent leaves rem = target + 1 - (the counts below index pos + 1).
+  const uint32_t low = target + 1 - rem;
+  const uint32_t count = tree[pos + 1] - CoveredBelow(tree, pos + 1);
+  DecodeInterval(model->coder, low, low + count, all);
+  CountKnown(model, pos + 1, count);
+  return static_cast<int>(pos);
+}
+
+void HalveCounts(TRFreqModel* model) {
+  uint16_t* tree = model->tree.get();
+  uint32_t old_sums[32] = {};
+  uint32_t new_sums[32] = {};
+  model->escape = 1;
+  for (uint32_t i = 1; i < model->tree_size; ++i) {
+    int z = __builtin_ctz(i);
+    old_sums[z] = tree[i];
+    uint32_t f = tree[i];
+    uint32_t below = 0;
+    for (int k = 0; k < z; ++k) {
+      f -= old_sums[k];
+      below += new_sums[k];
+    }
+    model->total -= f / 2;
+    f -= f / 2;
+    if (f == 1) ++model->escape;
+    tree[i] = static_cast<uint16_t>(f + below);
+    new_sums[z] = tree[i];
+  }
+}
+
+bool CreateSymbolCoder(TRSymbolCoder* symbols, TRArithCoder* coder, uint32_t alphabet) {
+  symbols->coder = coder;
+  symbols->alphabet = alphabet;
+  return CreateFreqModel(&symbols->model, coder, alphabet);
+}
+
+void EncodeSymbol(TRSymbolCoder* symbols, uint32_t s) {
+  if (!EncodeSymbol(&symbols->model, s))
+    EncodeInterval(symbols->coder, s, s + 1, symbols->alphabet);
+}
+
+uint32_t DecodeSymbol(TRSymbolCoder* symbols) {
+  int s = DecodeSymbol(&symbols->model);
+  if (s >= 0) return static_cast<uint32_t>(s);
+  uint32_t value = DecodeTarget(symbols->coder, symbols->alphabet);
+  DecodeInterval(symbols->coder, value, value + 1, symbols->alphabet);
+  InstallSymbol(&symbols->model, value);
+  return value;
+}
+
+}  // namespace codec

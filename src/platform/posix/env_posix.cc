@@ -1,0 +1,127 @@
+// The posix Env of native builds. Files go through posix_file.cc; the rest
+// maps onto the C library and POSIX calls:
+// - attributes: read-only (1) when no write permission bit is set, 0x10 for a
+//   folder, else normal (0x80); setting read-only clears every write bit,
+//   clearing it gives the owner write permission back;
+// - a read-only file cannot be deleted (kErrorAccessDenied), as on Windows;
+// - WindowsFolder / SystemFolder: the environment variables TR_WINDIR and
+//   TR_SYSDIR, empty when unset (there is no such folder on posix);
+// - TempPath: $TMPDIR or /tmp, ending with "/";
+// - locale: 0x0411 (Japanese) when LANG starts with "ja", else 0x0409.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/env.h"
+#include "platform/posix/posix_error.h"
+#include "platform/posix/posix_file.h"
+
+namespace platform {
+namespace {
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string WithoutTrailingSeparators(std::string folder) {
+  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  return folder;
+}
+
+class PosixEnv : public Env {
+ public:
+  SysError OpenFile(const std::string& path, OpenMode mode,
+                    std::unique_ptr<FileHandle>* file) override {
+    return OpenPosixFile(ToPosixPath(path), mode, file);
+  }
+
+  uint32_t GetFileAttributes(const std::string& path) override {
+    struct stat info;
+    if (stat(ToPosixPath(path).c_str(), &info) != 0) return kInvalidAttributes;
+    uint32_t attributes = (info.st_mode & kWriteBits) == 0 ? kAttributeReadOnly : 0;
+    if (S_ISDIR(info.st_mode)) attributes |= kAttributeDirectory;
+    return attributes ? attributes : kAttributeNormal;
+  }
+
+  SysError SetFileAttributes(const std::string& path, uint32_t attributes) override {
+    std::string posix_path = ToPosixPath(path);
+    struct stat info;
+    if (stat(posix_path.c_str(), &info) != 0) return FromErrnoForPath(errno, posix_path);
+    mode_t mode = info.st_mode & 07777;
+    mode = (attributes & kAttributeReadOnly) ? (mode & ~kWriteBits) : (mode | S_IWUSR);
+    if (chmod(posix_path.c_str(), mode) != 0) return FromErrnoForPath(errno, posix_path);
+    return kErrorSuccess;
+  }
+
+  SysError DeleteFile(const std::string& path) override {
+    std::string posix_path = ToPosixPath(path);
+    struct stat info;
+    if (lstat(posix_path.c_str(), &info) != 0) return FromErrnoForPath(errno, posix_path);
+    if (S_ISDIR(info.st_mode) || (info.st_mode & kWriteBits) == 0) return kErrorAccessDenied;
+    if (unlink(posix_path.c_str()) != 0) return FromErrnoForPath(errno, posix_path);
+    return kErrorSuccess;
+  }
+
+  SysError CreateDirectory(const std::string& path) override {
+    std::string posix_path = WithoutTrailingSeparators(ToPosixPath(path));
+    if (mkdir(posix_path.c_str(), 0777) != 0) {
+      return errno == ENOENT ? kErrorPathNotFound : FromErrno(errno);
+    }
+    return kErrorSuccess;
+  }
+
+  SysError RemoveDirectory(const std::string& path) override {
+    std::string posix_path = WithoutTrailingSeparators(ToPosixPath(path));
+    if (rmdir(posix_path.c_str()) != 0) {
+      return FromErrnoForPath(errno == EEXIST ? ENOTEMPTY : errno, posix_path);
+    }
+    return kErrorSuccess;
+  }
+
+  std::string WindowsFolder() override { return WithoutTrailingSeparators(Variable("TR_WINDIR")); }
+  std::string SystemFolder() override { return WithoutTrailingSeparators(Variable("TR_SYSDIR")); }
+
+  std::string TempPath() override {
+    std::string folder = Variable("TMPDIR");
+    if (folder.empty()) folder = "/tmp";
+    if (folder.back() != '/') folder += '/';
+    return folder;
+  }
+
+  uint32_t SystemDefaultLcid() override {
+    return Variable("LANG").compare(0, 2, "ja") == 0 ? 0x0411 : 0x0409;
+  }
+
+  uint32_t TickCount() override {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return static_cast<uint32_t>(ms);
+  }
+
+  int Random() override { return std::rand(); }
+
+  int64_t Now() override { return static_cast<int64_t>(std::time(nullptr)); }
+
+  std::string LocalTimeText() override {
+    time_t now = std::time(nullptr);
+    char text[32];
+    if (!ctime_r(&now, text)) return "";
+    return text;
+  }
+};
+
+}  // namespace
+
+Env* Env::Default() {
+  static Env* env = new PosixEnv;
+  return env;
+}
+
+}  // namespace platform

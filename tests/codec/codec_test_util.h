@@ -1,0 +1,53 @@
+// Helpers shared by the codec tests: hex parsing and one-call wrappers.
+#ifndef TESTS_CODEC_CODEC_TEST_UTIL_H_
+#define TESTS_CODEC_CODEC_TEST_UTIL_H_
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codec/compress.h"
+#include "codec/decompress.h"
+
+namespace codec {
+
+using Bytes = std::vector<uint8_t>;
+
+// "FF 69 0B" -> {0xFF, 0x69, 0x0B}
+inline Bytes FromHex(const std::string& text) {
+  Bytes bytes;
+  std::istringstream in(text);
+  std::string pair;
+  while (in >> pair) bytes.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
+  return bytes;
+}
+
+inline Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// Compresses `input`; fails the test when Compress fails.
+inline Bytes CompressBytes(const Bytes& input) {
+  TRCompress compressor;
+  std::unique_ptr<uint8_t[]> block;
+  uint32_t length = 0;
+  if (!compressor.Compress(input.data(), static_cast<uint32_t>(input.size()), &block, &length)) {
+    ADD_FAILURE() << "Compress failed";
+    return {};
+  }
+  return Bytes(block.get(), block.get() + length);
+}
+
+// Decompresses `block` with `decompressor`; false when Decompress refuses.
+inline bool DecompressBytes(TRDecompress* decompressor, const Bytes& block, Bytes* output) {
+  std::unique_ptr<uint8_t[]> data;
+  uint32_t length = 0;
+  bool ok =
+      decompressor->Decompress(block.data(), static_cast<uint32_t>(block.size()), &data, &length);
+  output->assign(data.get(), data.get() + length);
+  return ok;
+}
+
+}  // namespace codec
+
+#endif  // TESTS_CODEC_CODEC_TEST_UTIL_H_

@@ -1,0 +1,143 @@
+// Frequency model and symbol coder: escape and singleton rules, halving,
+// the cost of a first symbol, and encoder/decoder agreement.
+#include "codec/freq_model.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace codec {
+namespace {
+
+// The count of symbol `s`, read back from the tree's prefix sums.
+uint32_t CountOf(const TRFreqModel& model, uint32_t s) {
+  auto prefix = [&](uint32_t i) {
+    uint32_t sum = 0;
+    for (; i > 0; i &= i - 1) sum += model.tree[i];
+    return sum;
+  };
+  return prefix(s + 1) - prefix(s);
+}
+
+class FreqModelTest : public ::testing::Test {
+ protected:
+  FreqModelTest() : area(1 << 20) {
+    InitBitBuffer(&bits, area.data(), static_cast<uint32_t>(area.size()));
+    InitArithCoder(&coder, &bits);
+    StartEncode(&coder);
+  }
+  uint64_t Doublings() const { return BitsPut(&bits) + coder.pending; }
+
+  std::vector<uint8_t> area;
+  TRBitBuffer bits;
+  TRArithCoder coder;
+};
+
+TEST_F(FreqModelTest, TreeSizeIsThePowerOfTwoAboveTheAlphabet) {
+  const uint32_t cases[][2] = {{1, 2}, {2, 4}, {3, 4}, {255, 256}, {256, 512}, {257, 512}};
+  for (const auto& c : cases) {
+    TRFreqModel model;
+    ASSERT_TRUE(CreateFreqModel(&model, &coder, c[0]));
+    EXPECT_EQ(model.tree_size, c[1]) << c[0];
+    EXPECT_EQ(model.escape, 1u);
+    EXPECT_EQ(model.total, 0u);
+    EXPECT_EQ(model.limit, 32256u);
+  }
+}
+
+TEST_F(FreqModelTest, FirstSymbolCostsEightBitsInA256SymbolCoder) {
+  TRSymbolCoder symbols;
+  ASSERT_TRUE(CreateSymbolCoder(&symbols, &coder, 256));
+  EncodeSymbol(&symbols, 'a');
+  EXPECT_EQ(Doublings(), 8u);  // the escape costs nothing, the plain value 8 bits
+  EXPECT_EQ(symbols.model.total, 1u);
+  EXPECT_EQ(symbols.model.escape, 2u);
+}
+
+TEST_F(FreqModelTest, RepeatedSymbolUsesOneOfThreeThenLeavesTheSingletons) {
+  TRFreqModel model;
+  ASSERT_TRUE(CreateFreqModel(&model, &coder, 256));
+  EXPECT_FALSE(EncodeSymbol(&model, 7));
+  EXPECT_EQ(Doublings(), 0u);
+  EXPECT_TRUE(EncodeSymbol(&model, 7));
+  EXPECT_EQ(Doublings(), 1u);  // [0, 1) of 3 leaves a range of 21845
+  EXPECT_EQ(coder.range, 21845u * 2);
+  EXPECT_EQ(model.escape, 1u);
+  EXPECT_EQ(model.total, 2u);
+  EXPECT_EQ(CountOf(model, 7), 2u);
+}
+
+TEST_F(FreqModelTest, HalvingKeepsOnesTurnsTwosIntoOnesAndRecountsTheEscape) {
+  TRFreqModel model;
+  ASSERT_TRUE(CreateFreqModel(&model, &coder, 256));
+  InstallSymbol(&model, 1);  // count 1
+  InstallSymbol(&model, 2);  // count 2
+  EncodeSymbol(&model, 2);
+  InstallSymbol(&model, 200);  // count 7
+  for (int i = 0; i < 6; ++i) EncodeSymbol(&model, 200);
+  EXPECT_EQ(model.escape, 2u);
+  HalveCounts(&model);
+  EXPECT_EQ(CountOf(model, 1), 1u);
+  EXPECT_EQ(CountOf(model, 2), 1u);
+  EXPECT_EQ(CountOf(model, 200), 4u);
+  EXPECT_EQ(CountOf(model, 0), 0u);
+  EXPECT_EQ(model.total, 6u);
+  EXPECT_EQ(model.escape, 3u);
+}
+
+TEST_F(FreqModelTest, PassingTheLimitHalvesInsideTheSameCall) {
+  TRFreqModel model;
+  ASSERT_TRUE(CreateFreqModel(&model, &coder, 256));
+  InstallSymbol(&model, 9);
+  InstallSymbol(&model, 30);
+  // Symbol 9 alone climbs until T + E would pass 32256.
+  while (model.total + model.escape < 32256) EncodeSymbol(&model, 9);
+  EXPECT_EQ(model.total + model.escape, 32256u);
+  EXPECT_EQ(CountOf(model, 9), 32253u);
+  EncodeSymbol(&model, 9);  // count 32254 would make T + E 32257
+  EXPECT_EQ(CountOf(model, 9), 16127u);
+  EXPECT_EQ(CountOf(model, 30), 1u);
+  EXPECT_EQ(model.total, 16128u);
+  EXPECT_EQ(model.escape, 2u);
+}
+
+// Codes a skewed random sequence through models of several alphabet sizes
+// and decodes it back; long enough to halve every model many times.
+TEST_F(FreqModelTest, DecoderMirrorsEncoderAcrossHalvings) {
+  const uint32_t alphabets[] = {1, 2, 5, 256, 257};
+  std::mt19937 random(7);
+  std::vector<std::pair<uint32_t, uint32_t>> sequence;  // model index, symbol
+  for (int i = 0; i < 200000; ++i) {
+    uint32_t m = random() % 5;
+    uint32_t a = alphabets[m];
+    uint32_t s = random() % 4 == 0 ? random() % a : (random() % 3) % a;
+    sequence.emplace_back(m, s);
+  }
+  std::vector<TRSymbolCoder> encoders(5);
+  for (int m = 0; m < 5; ++m) ASSERT_TRUE(CreateSymbolCoder(&encoders[m], &coder, alphabets[m]));
+  for (const auto& [m, s] : sequence) EncodeSymbol(&encoders[m], s);
+  FinishEncode(&coder);
+  uint32_t length = FlushBits(&bits);
+  ASSERT_LE(length, area.size());
+
+  TRBitBuffer in;
+  InitBitBuffer(&in, area.data(), length);
+  LoadFirstByte(&in);
+  TRArithCoder decoder;
+  InitArithCoder(&decoder, &in);
+  StartDecode(&decoder);
+  std::vector<TRSymbolCoder> decoders(5);
+  for (int m = 0; m < 5; ++m) ASSERT_TRUE(CreateSymbolCoder(&decoders[m], &decoder, alphabets[m]));
+  for (size_t i = 0; i < sequence.size(); ++i) {
+    ASSERT_EQ(DecodeSymbol(&decoders[sequence[i].first]), sequence[i].second) << i;
+  }
+  EXPECT_LE(BitsTaken(&in), length * 8);
+  for (int m = 0; m < 5; ++m) {
+    EXPECT_EQ(decoders[m].model.total, encoders[m].model.total);
+    EXPECT_EQ(decoders[m].model.escape, encoders[m].model.escape);
+  }
+}
+
+}  // namespace
+}  // namespace codec

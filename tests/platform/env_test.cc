@@ -1,0 +1,266 @@
+// Conformance tests of the Env contract, through Env::Default() only, so the
+// same program checks the posix layer natively and the Windows layer under
+// Wine. Every test works in its own folder below TempPath() and uses "\" as
+// separator, as the program does.
+#include "platform/env.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+class EnvTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_ = Env::Default();
+    std::string temp = env_->TempPath();
+    ASSERT_FALSE(temp.empty());
+    folder_ = temp + "tr_env_" + std::to_string(env_->Now()) + "_" +
+              std::to_string(env_->Random()) + "_" + std::to_string(env_->TickCount());
+    ASSERT_EQ(env_->CreateDirectory(folder_), kErrorSuccess);
+  }
+  void TearDown() override {
+    for (const std::string& path : created_) {
+      env_->SetFileAttributes(path, kAttributeNormal);
+      env_->DeleteFile(path);
+    }
+    EXPECT_EQ(env_->RemoveDirectory(folder_), kErrorSuccess);
+  }
+
+  std::string Path(const std::string& name) { return folder_ + "\\" + name; }
+
+  // Creates `name` holding `content` and returns its path.
+  std::string MakeFile(const std::string& name, const std::string& content) {
+    std::string path = Path(name);
+    created_.push_back(path);
+    std::unique_ptr<FileHandle> file;
+    EXPECT_EQ(env_->OpenFile(path, OpenMode::kCreateAlways, &file), kErrorSuccess);
+    uint32_t written = 0;
+    EXPECT_EQ(file->Write(content.data(), static_cast<uint32_t>(content.size()), &written),
+              kErrorSuccess);
+    EXPECT_EQ(written, content.size());
+    EXPECT_EQ(file->Close(), kErrorSuccess);
+    return path;
+  }
+
+  std::string ReadAll(const std::string& path) {
+    std::unique_ptr<FileHandle> file;
+    EXPECT_EQ(env_->OpenFile(path, OpenMode::kReadOnly, &file), kErrorSuccess);
+    if (!file) return "";
+    std::string content(1000, '\0');
+    uint32_t read = 0;
+    EXPECT_EQ(file->Read(&content[0], 1000, &read), kErrorSuccess);
+    content.resize(read);
+    EXPECT_EQ(file->Close(), kErrorSuccess);
+    return content;
+  }
+
+  Env* env_ = nullptr;
+  std::string folder_;
+  std::vector<std::string> created_;
+};
+
+TEST_F(EnvTest, MissingFileAndMissingFolderAreDistinct) {
+  std::unique_ptr<FileHandle> file;
+  struct Case {
+    std::string path;
+    OpenMode mode;
+    SysError error;
+  } cases[] = {
+      {Path("none.bin"), OpenMode::kReadOnly, kErrorFileNotFound},
+      {Path("none.bin"), OpenMode::kReadWrite, kErrorFileNotFound},
+      {Path("nofolder\\none.bin"), OpenMode::kReadOnly, kErrorPathNotFound},
+      {Path("nofolder\\none.bin"), OpenMode::kReadWrite, kErrorPathNotFound},
+      {Path("nofolder\\none.bin"), OpenMode::kCreateAlways, kErrorPathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(env_->OpenFile(c.path, c.mode, &file), c.error);
+    EXPECT_EQ(file, nullptr);
+  }
+  EXPECT_EQ(env_->GetFileAttributes(Path("none.bin")), kInvalidAttributes);
+  EXPECT_EQ(env_->DeleteFile(Path("none.bin")), kErrorFileNotFound);
+}
+
+TEST_F(EnvTest, CreateAlwaysCreatesAndTruncates) {
+  std::string path = MakeFile("a.bin", "0123456789");
+  EXPECT_EQ(ReadAll(path), "0123456789");
+  MakeFile("a.bin", "xy");
+  EXPECT_EQ(ReadAll(path), "xy");
+}
+
+TEST_F(EnvTest, ReadsAreShortAtEndOfFile) {
+  std::string path = MakeFile("r.bin", "abcdef");
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(env_->OpenFile(path, OpenMode::kReadOnly, &file), kErrorSuccess);
+  char buffer[16] = {};
+  uint32_t read = 99;
+  EXPECT_EQ(file->Read(buffer, 4, &read), kErrorSuccess);
+  EXPECT_EQ(read, 4u);
+  EXPECT_EQ(file->Read(buffer, 16, &read), kErrorSuccess);
+  EXPECT_EQ(read, 2u);
+  EXPECT_EQ(std::string(buffer, 2), "ef");
+  EXPECT_EQ(file->Read(buffer, 16, &read), kErrorSuccess);
+  EXPECT_EQ(read, 0u);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
+}
+
+TEST_F(EnvTest, SeekFromEveryOriginAndRefuseNegativePositions) {
+  std::string path = MakeFile("s.bin", "abcdefghij");
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(env_->OpenFile(path, OpenMode::kReadWrite, &file), kErrorSuccess);
+  uint32_t size = 0;
+  EXPECT_EQ(file->GetSize(&size), kErrorSuccess);
+  EXPECT_EQ(size, 10u);
+  struct Case {
+    int32_t distance;
+    SeekOrigin origin;
+    uint32_t position;
+    char byte;
+  } cases[] = {
+      {3, SeekOrigin::kStart, 3, 'd'},
+      {2, SeekOrigin::kCurrent, 6, 'g'},  // after reading one byte at 3
+      {-8, SeekOrigin::kEnd, 2, 'c'},
+      {-3, SeekOrigin::kCurrent, 0, 'a'},
+  };
+  for (const Case& c : cases) {
+    uint32_t position = 99;
+    ASSERT_EQ(file->Seek(c.distance, c.origin, &position), kErrorSuccess);
+    EXPECT_EQ(position, c.position);
+    char byte = 0;
+    uint32_t read = 0;
+    ASSERT_EQ(file->Read(&byte, 1, &read), kErrorSuccess);
+    EXPECT_EQ(byte, c.byte);
+  }
+  // A negative position fails and leaves the position where it was (1).
+  EXPECT_EQ(file->Seek(-11, SeekOrigin::kEnd, nullptr), kErrorNegativeSeek);
+  EXPECT_EQ(file->Seek(-1, SeekOrigin::kStart, nullptr), kErrorNegativeSeek);
+  char byte = 0;
+  uint32_t read = 0;
+  ASSERT_EQ(file->Read(&byte, 1, &read), kErrorSuccess);
+  EXPECT_EQ(byte, 'b');
+  // Seeking past the end is allowed; a write there lengthens the file.
+  uint32_t position = 0;
+  EXPECT_EQ(file->Seek(4, SeekOrigin::kEnd, &position), kErrorSuccess);
+  EXPECT_EQ(position, 14u);
+  uint32_t written = 0;
+  EXPECT_EQ(file->Write("Z", 1, &written), kErrorSuccess);
+  EXPECT_EQ(file->GetSize(&size), kErrorSuccess);
+  EXPECT_EQ(size, 15u);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
+}
+
+TEST_F(EnvTest, DosTimeRoundTrips) {
+  // 2019-07-15 13:45:30 (summer) and 2004-01-02 03:04:06 (winter), local time.
+  const uint32_t times[] = {((39u << 9 | 7u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 15u),
+                            ((24u << 9 | 1u << 5 | 2u) << 16) | (3u << 11 | 4u << 5 | 3u)};
+  std::string first = MakeFile("t1.bin", "1");
+  std::string second = MakeFile("t2.bin", "2");
+  for (uint32_t value : times) {
+    std::unique_ptr<FileHandle> file;
+    ASSERT_EQ(env_->OpenFile(first, OpenMode::kReadWrite, &file), kErrorSuccess);
+    EXPECT_EQ(file->SetDosTime(value), kErrorSuccess);
+    EXPECT_EQ(file->Close(), kErrorSuccess);
+    ASSERT_EQ(env_->OpenFile(first, OpenMode::kReadOnly, &file), kErrorSuccess);
+    uint32_t read_back = 0;
+    EXPECT_EQ(file->GetDosTime(&read_back), kErrorSuccess);
+    EXPECT_EQ(read_back, value);
+    EXPECT_EQ(file->Close(), kErrorSuccess);
+    // The value read from one file gives another file the same time.
+    ASSERT_EQ(env_->OpenFile(second, OpenMode::kReadWrite, &file), kErrorSuccess);
+    EXPECT_EQ(file->SetDosTime(read_back), kErrorSuccess);
+    uint32_t copied = 0;
+    EXPECT_EQ(file->GetDosTime(&copied), kErrorSuccess);
+    EXPECT_EQ(copied, value);
+    EXPECT_EQ(file->Close(), kErrorSuccess);
+  }
+}
+
+TEST_F(EnvTest, ReadOnlyAttributeGuardsTheFile) {
+  std::string path = MakeFile("ro.bin", "keep");
+  uint32_t attributes = env_->GetFileAttributes(path);
+  ASSERT_NE(attributes, kInvalidAttributes);
+  EXPECT_EQ(attributes & (kAttributeReadOnly | kAttributeDirectory), 0u);
+
+  ASSERT_EQ(env_->SetFileAttributes(path, kAttributeReadOnly), kErrorSuccess);
+  EXPECT_EQ(env_->GetFileAttributes(path) & kAttributeReadOnly, kAttributeReadOnly);
+  std::unique_ptr<FileHandle> file;
+  EXPECT_EQ(env_->OpenFile(path, OpenMode::kReadWrite, &file), kErrorAccessDenied);
+  EXPECT_EQ(env_->OpenFile(path, OpenMode::kCreateAlways, &file), kErrorAccessDenied);
+  EXPECT_EQ(env_->DeleteFile(path), kErrorAccessDenied);
+  EXPECT_EQ(ReadAll(path), "keep");
+
+  // Writing through a read-only handle is refused.
+  ASSERT_EQ(env_->OpenFile(path, OpenMode::kReadOnly, &file), kErrorSuccess);
+  uint32_t written = 99;
+  EXPECT_EQ(file->Write("x", 1, &written), kErrorAccessDenied);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
+
+  ASSERT_EQ(env_->SetFileAttributes(path, kAttributeNormal), kErrorSuccess);
+  EXPECT_EQ(env_->GetFileAttributes(path), kAttributeNormal);
+  EXPECT_EQ(env_->OpenFile(path, OpenMode::kReadWrite, &file), kErrorSuccess);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
+}
+
+TEST_F(EnvTest, WritersExcludeEveryOtherOpen) {
+  std::string path = MakeFile("share.bin", "data");
+  std::unique_ptr<FileHandle> reader1, reader2, writer;
+  ASSERT_EQ(env_->OpenFile(path, OpenMode::kReadOnly, &reader1), kErrorSuccess);
+  EXPECT_EQ(env_->OpenFile(path, OpenMode::kReadOnly, &reader2), kErrorSuccess);
+  EXPECT_EQ(env_->OpenFile(path, OpenMode::kReadWrite, &writer), kErrorSharingViolation);
+  EXPECT_EQ(reader1->Close(), kErrorSuccess);
+  EXPECT_EQ(reader2->Close(), kErrorSuccess);
+  ASSERT_EQ(env_->OpenFile(path, OpenMode::kReadWrite, &writer), kErrorSuccess);
+  EXPECT_EQ(env_->OpenFile(path, OpenMode::kReadOnly, &reader1), kErrorSharingViolation);
+  // A refused create-always leaves the file as it was.
+  EXPECT_EQ(env_->OpenFile(path, OpenMode::kCreateAlways, &reader2), kErrorSharingViolation);
+  EXPECT_EQ(writer->Close(), kErrorSuccess);
+  EXPECT_EQ(ReadAll(path), "data");
+}
+
+TEST_F(EnvTest, Folders) {
+  std::string sub = Path("sub");
+  ASSERT_EQ(env_->CreateDirectory(sub), kErrorSuccess);
+  EXPECT_EQ(env_->CreateDirectory(sub), kErrorAlreadyExists);
+  EXPECT_EQ(env_->CreateDirectory(Path("no\\sub")), kErrorPathNotFound);
+  EXPECT_EQ(env_->GetFileAttributes(sub) & kAttributeDirectory, kAttributeDirectory);
+  std::unique_ptr<FileHandle> file;
+  EXPECT_EQ(env_->OpenFile(sub, OpenMode::kReadOnly, &file), kErrorAccessDenied);
+  EXPECT_EQ(env_->DeleteFile(sub), kErrorAccessDenied);
+
+  std::string inner = MakeFile("sub\\inner.txt", "x");
+  EXPECT_EQ(env_->RemoveDirectory(sub), kErrorDirNotEmpty);
+  EXPECT_EQ(env_->DeleteFile(inner), kErrorSuccess);
+  EXPECT_EQ(env_->GetFileAttributes(inner), kInvalidAttributes);
+  EXPECT_EQ(env_->RemoveDirectory(sub), kErrorSuccess);
+  EXPECT_EQ(env_->GetFileAttributes(sub), kInvalidAttributes);
+}
+
+TEST(EnvSystemTest, ClocksLocaleAndFolders) {
+  Env* env = Env::Default();
+  std::string temp = env->TempPath();
+  ASSERT_FALSE(temp.empty());
+  EXPECT_TRUE(temp.back() == '\\' || temp.back() == '/');
+  uint32_t language = env->SystemDefaultLcid() & 0x3FF;
+  EXPECT_TRUE(language == 0x09 || language == 0x11) << language;
+  EXPECT_GT(env->Now(), 1600000000);  // after September 2020
+  std::string text = env->LocalTimeText();
+  ASSERT_EQ(text.size(), 25u);
+  EXPECT_EQ(text.back(), '\n');
+  int value = env->Random();
+  EXPECT_GE(value, 0);
+  EXPECT_LE(value, RAND_MAX);
+  for (std::string folder : {env->WindowsFolder(), env->SystemFolder()}) {
+    if (!folder.empty()) {
+      EXPECT_NE(folder.back(), '\\');
+      EXPECT_NE(env->GetFileAttributes(folder) & kAttributeDirectory, 0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform
