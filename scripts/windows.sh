@@ -27,10 +27,15 @@ export WINEPREFIX="$root/build/wine"
 build_jpeg() {
   [ -f "$jpeg_prefix/lib/libjpeg.a" ] && return 0
   rm -rf "$deps" && mkdir -p "$deps/fetch"
+  # Another apt-get may hold a lock for a moment: try a few times.
   local try
-  for try in 1 2 3 4 5; do
+  for try in 1 2 3; do
     (cd "$deps/fetch" && apt-get source --download-only libjpeg-turbo >/dev/null 2>&1) && break
-    [ "$try" -eq 5 ] && { echo "windows: cannot fetch libjpeg-turbo sources" >&2; return 1; }
+    if [ "$try" -eq 3 ]; then
+      echo "windows: cannot fetch the libjpeg-turbo source package; apt needs deb-src" \
+        "entries and an apt-get update (scripts/prereqs.sh does both)" >&2
+      return 1
+    fi
     sleep 10
   done
   # apt-get checked the files against the archive's signed index.
