@@ -200,8 +200,11 @@ TEST_F(EnvTest, ReadOnlyAttributeGuardsTheFile) {
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(file->Close(), kErrorSuccess);
 
+  // A file whose attributes were cleared reads back as normal (0x80) on
+  // Windows and as archive (0x20) under Wine: the program relies only on the
+  // read-only and folder bits being clear.
   ASSERT_EQ(env_->SetFileAttributes(path, kAttributeNormal), kErrorSuccess);
-  EXPECT_EQ(env_->GetFileAttributes(path), kAttributeNormal);
+  EXPECT_EQ(env_->GetFileAttributes(path) & (kAttributeReadOnly | kAttributeDirectory), 0u);
   EXPECT_EQ(env_->OpenFile(path, OpenMode::kReadWrite, &file), kErrorSuccess);
   EXPECT_EQ(file->Close(), kErrorSuccess);
 }
