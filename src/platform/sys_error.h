@@ -27,6 +27,8 @@ constexpr SysError kErrorNegativeSeek = 131;
 constexpr SysError kErrorDirNotEmpty = 145;
 constexpr SysError kErrorAlreadyExists = 183;
 constexpr SysError kErrorFilenameTooLong = 206;
+constexpr SysError kErrorMoreData = 234;
+constexpr SysError kErrorKeyDeleted = 1018;
 constexpr SysError kErrorGenFailure = 31;
 
 }  // namespace platform
