@@ -65,6 +65,9 @@ make_prefix() {
   rm -rf "$WINEPREFIX"
   wineboot --init </dev/null >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine' /v Version /d winxp /f </dev/null >/dev/null 2>&1
+  # Xvfb runs no window manager: Wine would wait up to 2 s for one to hide
+  # every framed window (the please-wait dialog among them) as it closes.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
   wineserver -w
   local reported
   reported="$(wine cmd /c ver </dev/null 2>/dev/null | tr -d '\r' | grep -v '^$')"

@@ -16,9 +16,9 @@ using ModuleHandle = void*;
 ModuleHandle ProgramModule();
 
 // Loads the library at `path`; null when it cannot be loaded. The caller
-// frees it with FreeModule.
-ModuleHandle LoadModule(const std::string& path);
-void FreeModule(ModuleHandle module);
+// frees it with FreeLibraryModule.
+ModuleHandle LoadLibraryModule(const std::string& path);
+void FreeLibraryModule(ModuleHandle module);
 
 // Copies the bytes of the resource `name` of the custom type `type` (for
 // example "JPG") out of `module` into `*bytes`. Returns false, leaving

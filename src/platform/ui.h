@@ -59,7 +59,7 @@ class RichTextControl {
   // interprets. Returns false, keeping the previous content, when the
   // control reports an error while reading it.
   virtual bool LoadRtf(const std::string& rtf) = 0;
-  // The content as plain text in UTF-8, paragraphs ending in "\r".
+  // The content as plain text in UTF-8, paragraphs separated by "\r".
   virtual std::string PlainTextUtf8() = 0;
 };
 

@@ -61,7 +61,7 @@ TEST(PleaseWaitWindowTest, StartsAgainAfterStopAndStopsOnlyOnce) {
 }
 
 TEST(PleaseWaitWindowTest, ModuleWithoutTheTemplateShowsNothingAndDoesNotWait) {
-  platform::ModuleHandle module = platform::LoadModule("kernel32.dll");
+  platform::ModuleHandle module = platform::LoadLibraryModule("kernel32.dll");
   ASSERT_NE(module, nullptr);
   {
     PleaseWaitWindow window(module);
@@ -71,7 +71,7 @@ TEST(PleaseWaitWindowTest, ModuleWithoutTheTemplateShowsNothingAndDoesNotWait) {
     window.Stop();
     EXPECT_LT(Now() - asked, 1000u);
   }
-  platform::FreeModule(module);
+  platform::FreeLibraryModule(module);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 const char* const kPrefixes[] = {"ENG_", "JPN_"};
 
 // The UTF-8 source of a document as the control shows it: one paragraph per
-// non-blank line, each ending in "\r", without the markup of titles and
+// non-blank line, separated by "\r", without the markup of titles and
 // headings, and with a bullet and a tab before list items.
 std::string ExpectedText(const std::string& source) {
   std::string text;
@@ -34,7 +34,8 @@ std::string ExpectedText(const std::string& source) {
     } else if (line.compare(0, 2, "- ") == 0) {
       line.replace(0, 2, "\xE2\x80\xA2\t");
     }
-    text += line + "\r";
+    if (!text.empty()) text += "\r";
+    text += line;
   }
   return text;
 }
@@ -127,7 +128,9 @@ TEST_F(RyLoadResourceTest, BadPicturesKeepThePreviousPicture) {
 TEST_F(RyLoadResourceTest, BadDocumentsKeepThePreviousText) {
   ASSERT_TRUE(LoadRtfResource(lines_.get(), std::string("ENG_") + kReadmeResource));
   std::string before = lines_->PlainTextUtf8();
-  for (const char* name : {"TST_NOT_RTF", "TST_MISSING", "TST_SMALL_RED"}) {
+  // TST_RTF_CUT ends inside an open group: the control reports an error
+  // only once it has started to read it in.
+  for (const char* name : {"TST_NOT_RTF", "TST_RTF_CUT", "TST_MISSING", "TST_SMALL_RED"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(LoadRtfResource(lines_.get(), name));
     EXPECT_EQ(lines_->PlainTextUtf8(), before);

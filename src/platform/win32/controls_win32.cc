@@ -2,12 +2,12 @@
 // and shown with SetCursor), a picture control of its own window class that
 // paints a device-independent bitmap stretched over its client area, and the
 // read-only RichEdit 2.0 control that reads RTF through EM_STREAMIN.
-#include <richedit.h>
-
 #include <cstring>
 
 #include "platform/ui.h"
 #include "platform/win32/windows_api.h"
+// After windows.h, whose definitions it needs.
+#include <richedit.h>
 
 namespace platform {
 namespace {

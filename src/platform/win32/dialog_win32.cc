@@ -2,10 +2,10 @@
 // dialog procedure that hands initialisation and timer ticks to the
 // DialogHandler kept in the dialog's user data, and the few calls the handler
 // makes on the dialog (progress bar messages, timers, EndDialog, placement).
-#include <commctrl.h>
-
 #include "platform/dialog.h"
 #include "platform/win32/windows_api.h"
+// After windows.h, whose definitions it needs.
+#include <commctrl.h>
 
 namespace platform {
 namespace {

@@ -8,9 +8,9 @@ namespace platform {
 
 ModuleHandle ProgramModule() { return GetModuleHandleA(nullptr); }
 
-ModuleHandle LoadModule(const std::string& path) { return LoadLibraryA(path.c_str()); }
+ModuleHandle LoadLibraryModule(const std::string& path) { return LoadLibraryA(path.c_str()); }
 
-void FreeModule(ModuleHandle module) {
+void FreeLibraryModule(ModuleHandle module) {
   if (module != nullptr) FreeLibrary(static_cast<HMODULE>(module));
 }
 
