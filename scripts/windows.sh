@@ -68,6 +68,10 @@ make_prefix() {
   # Xvfb runs no window manager: Wine would wait up to 2 s for one to hide
   # every framed window (the please-wait dialog among them) as it closes.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  # The Japanese documents ask for the Japanese system font; IPAexGothic
+  # (fonts-ipaexfont-gothic) stands in for it, as Wine has none of its own.
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS PGothic' /d IPAexGothic /f \
+    </dev/null >/dev/null 2>&1
   wineserver -w
   local reported
   reported="$(wine cmd /c ver </dev/null 2>/dev/null | tr -d '\r' | grep -v '^$')"
