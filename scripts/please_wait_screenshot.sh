@@ -19,9 +19,8 @@ title="Halvane Enterprise Setup"
 display_file="$(mktemp)"
 Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
-export WINEPREFIX="${WINEPREFIX:-$root/build/wine}"
 # Wine's processes end with the display they were started on.
-trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$display_file"' EXIT
+trap '"$root/scripts/wine-run.sh" --server -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$display_file"' EXIT
 for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$display_file")"
 

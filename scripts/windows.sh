@@ -21,9 +21,6 @@ toolchain="$root/cmake/mingw-i686.cmake"
 deps="$root/build/win32-deps"
 jpeg_prefix="$deps/prefix"
 export WINEPREFIX="$root/build/wine"
-export WINEDEBUG=-all
-# No prompts to install Wine's .NET and HTML engines: nobody answers them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # Fetches Debian's libjpeg source package with the package tools and builds
 # it as a static library for the target. Kept until build/win32-deps goes.
@@ -36,10 +33,11 @@ build_jpeg() {
     [ "$try" -eq 5 ] && { echo "windows: cannot fetch libjpeg-turbo sources" >&2; return 1; }
     sleep 10
   done
+  # apt-get checked the files against the archive's signed index.
   (cd "$deps/fetch" && dpkg-source -x --no-check ./*.dsc "$deps/src" >/dev/null)
   cmake -S "$deps/src" -B "$deps/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$jpeg_prefix" \
-    -DWITH_SIMD=0 -DENABLE_SHARED=0 -DWITH_TURBOJPEG=0 >/dev/null
+    -DWITH_SIMD=0 -DENABLE_SHARED=0 -DWITH_TURBOJPEG=0 -Wno-dev >/dev/null
   cmake --build "$deps/build" -j "$jobs" --target install >/dev/null
 }
 
@@ -51,30 +49,46 @@ configure_tree() {
     -DTR_WIN32_THREADS="$threads" -DCMAKE_FIND_ROOT_PATH="$jpeg_prefix" "$@" >/dev/null
 }
 
-build() {
-  build_jpeg
-  configure_tree build/win32 win32 -DBUILD_TESTING=OFF
-  cmake --build build/win32 -j "$jobs"
-  configure_tree build/win32-test posix -DBUILD_TESTING=ON
-  cmake --build build/win32-test -j "$jobs"
+# timed WHAT COMMAND...: runs the command and says how long it took.
+timed() {
+  local what="$1" start=$SECONDS
+  shift
+  "$@"
+  echo "windows: $what in $((SECONDS - start)) s" >&2
 }
 
-# A new prefix that reports Windows XP. Wine's first start is the slow part
-# (about 20 s); every test then reuses the prefix.
+build_tree() {
+  configure_tree "$@"
+  cmake --build "$1" -j "$jobs"
+}
+
+build_all() {
+  timed "libjpeg ready" build_jpeg
+  timed "build/win32 built" build_tree build/win32 win32 -DBUILD_TESTING=OFF
+  timed "build/win32-test built" build_tree build/win32-test posix -DBUILD_TESTING=ON
+}
+
+# A new prefix that reports Windows XP, owned by whoever scripts/wine-run.sh
+# runs Wine as. Wine's first start is the slow part (about 20 s); every test
+# then reuses the prefix.
 make_prefix() {
   rm -rf "$WINEPREFIX"
-  wineboot --init </dev/null >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine' /v Version /d winxp /f </dev/null >/dev/null 2>&1
+  mkdir -p "$WINEPREFIX"
+  [ "$(id -u)" -ne 0 ] || chown nobody:nogroup "$WINEPREFIX"
+  scripts/wine-run.sh wineboot --init </dev/null >/dev/null 2>&1
+  scripts/wine-run.sh --server -w  # the registry files are written when it ends
+  scripts/wine-run.sh reg add 'HKCU\Software\Wine' /v Version /d winxp /f </dev/null >/dev/null 2>&1
   # Xvfb runs no window manager: Wine would wait up to 2 s for one to hide
   # every framed window (the please-wait dialog among them) as it closes.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  scripts/wine-run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+    </dev/null >/dev/null 2>&1
   # The Japanese documents ask for the Japanese system font; IPAexGothic
   # (fonts-ipaexfont-gothic) stands in for it, as Wine has none of its own.
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS PGothic' /d IPAexGothic /f \
-    </dev/null >/dev/null 2>&1
-  wineserver -w
+  scripts/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS PGothic' \
+    /d IPAexGothic /f </dev/null >/dev/null 2>&1
+  scripts/wine-run.sh --server -w
   local reported
-  reported="$(wine cmd /c ver </dev/null 2>/dev/null | tr -d '\r' | grep -v '^$')"
+  reported="$(scripts/wine-run.sh cmd /c ver </dev/null 2>/dev/null | tr -d '\r' | grep -v '^$')"
   echo "windows: Wine prefix ready: $reported" >&2
   case "$reported" in
     *" 5.1."*) ;;
@@ -117,29 +131,28 @@ check_imports() {
   echo "windows: $(shipped_programs | wc -l) shipped program(s), imports all present on Windows XP" >&2
 }
 
-test() {
-  build
+test_all() {
+  build_all
   check_imports
   # One X display for the whole Wine session: the prefix, its desktop
-  # process and every test program share it.
-  xvfb-run -a bash "$root/scripts/windows.sh" wine-tests
+  # process and every test program share it. No access control on this
+  # private display, as Wine may run as another user (see wine-run.sh).
+  xvfb-run -a -s "-ac -screen 0 1024x768x24" bash "$root/scripts/windows.sh" wine-tests
 }
 
 # Runs inside test's display: a fresh prefix, the test programs through
-# CTest, then each shipped program once.
+# CTest, then the shipped-build probe, which must run on the "Windows XP".
 wine_tests() {
-  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-  make_prefix
-  ctest --test-dir build/win32-test --output-on-failure -j "$jobs"
-  local exe
-  for exe in $(shipped_programs); do
-    echo "windows: running $exe" >&2
-    scripts/wine-run.sh "$exe" </dev/null
-  done
+  trap 'scripts/wine-run.sh --server -k >/dev/null 2>&1 || true' EXIT
+  timed "Wine prefix made" make_prefix
+  timed "tests run" ctest --test-dir build/win32-test --output-on-failure -j "$jobs"
+  scripts/wine-run.sh build/win32/tools/sysprobe.exe </dev/null
 }
 
 case "${1:-}" in
-  build | test | imports) "$1" ;;
+  build) build_all ;;
+  test) test_all ;;
+  imports) imports ;;
   wine-tests) wine_tests ;;
   *) echo "usage: scripts/windows.sh build|test|imports" >&2; exit 2 ;;
 esac

@@ -4,7 +4,6 @@
 // Files go to a folder of their own below the temporary folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -121,11 +120,7 @@ TEST_F(Win32EnvTest, ReadOnlyAttributeRefusesWriting) {
   Open("a.bin", OpenMode::kCreateAlways).reset();
   ASSERT_EQ(env_->SetFileAttributes(folder_ + "a.bin", kAttributeReadOnly), kErrorSuccess);
   EXPECT_EQ(env_->GetFileAttributes(folder_ + "a.bin") & kAttributeReadOnly, kAttributeReadOnly);
-  // Wine refuses writing through the host's file permissions, which do not
-  // bind root; Windows refuses it always.
-  if (std::getenv("TR_WINE_AS_ROOT") == nullptr) {
-    EXPECT_EQ(TryOpen("a.bin", OpenMode::kReadWrite), kErrorAccessDenied);
-  }
+  EXPECT_EQ(TryOpen("a.bin", OpenMode::kReadWrite), kErrorAccessDenied);
   EXPECT_EQ(TryOpen("a.bin", OpenMode::kReadOnly), kErrorSuccess);
   EXPECT_EQ(env_->DeleteFile(folder_ + "a.bin"), kErrorAccessDenied);
   ASSERT_EQ(env_->SetFileAttributes(folder_ + "a.bin", kAttributeNormal), kErrorSuccess);
