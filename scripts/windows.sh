@@ -83,6 +83,14 @@ make_prefix() {
   scripts/wine-run.sh wineboot --init </dev/null >/dev/null 2>&1
   scripts/wine-run.sh --server -w  # the registry files are written when it ends
   scripts/wine-run.sh reg add 'HKCU\Software\Wine' /v Version /d winxp /f </dev/null >/dev/null 2>&1
+  # Xvfb runs no window manager: Wine would wait up to 2 s for one to hide
+  # every framed window (the please-wait dialog among them) as it closes.
+  scripts/wine-run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+    </dev/null >/dev/null 2>&1
+  # The Japanese documents ask for the Japanese system font; IPAexGothic
+  # (fonts-ipaexfont-gothic) stands in for it, as Wine has none of its own.
+  scripts/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS PGothic' \
+    /d IPAexGothic /f </dev/null >/dev/null 2>&1
   scripts/wine-run.sh --server -w
   local reported
   reported="$(scripts/wine-run.sh cmd /c ver </dev/null 2>/dev/null | tr -d '\r' | grep -v '^$')"

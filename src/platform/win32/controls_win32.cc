@@ -1,0 +1,226 @@
+// The wizard's controls on Windows: the application-wide cursor (kept here
+// and shown with SetCursor), a picture control of its own window class that
+// paints a device-independent bitmap stretched over its client area, and the
+// read-only RichEdit 2.0 control that reads RTF through EM_STREAMIN.
+#include <cstring>
+
+#include "platform/ui.h"
+#include "platform/win32/windows_api.h"
+// After windows.h, whose definitions it needs.
+#include <richedit.h>
+
+namespace platform {
+namespace {
+
+int16_t app_cursor = kCursorDefault;
+
+const char* SystemCursorFor(int16_t cursor) {
+  return cursor == kCursorHourGlass ? IDC_WAIT : IDC_ARROW;
+}
+
+HWND CreateControl(const char* window_class, DWORD style, WindowHandle parent, const Rect& bounds) {
+  style |= parent != nullptr ? WS_CHILD | WS_VISIBLE : WS_POPUP;
+  return CreateWindowExA(0, window_class, "", style, bounds.left, bounds.top, bounds.width,
+                         bounds.height, static_cast<HWND>(parent), nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+}
+
+constexpr char kPictureClass[] = "TrPictureControl";
+
+class Win32Picture : public PictureControl {
+ public:
+  ~Win32Picture() override {
+    if (window_ != nullptr) DestroyWindow(window_);
+    if (bitmap_ != nullptr) DeleteObject(bitmap_);
+  }
+
+  bool Create(WindowHandle parent, const Rect& bounds) {
+    WNDCLASSA window_class = {};
+    window_class.lpfnWndProc = Procedure;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    window_class.lpszClassName = kPictureClass;
+    RegisterClassA(&window_class);  // fails harmlessly when already registered
+    window_ = CreateControl(kPictureClass, 0, parent, bounds);
+    if (window_ == nullptr) return false;
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return true;
+  }
+
+  bool ShowPicture(uint32_t width, uint32_t height, uint32_t row_bytes,
+                   const uint8_t* pixels) override {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // rows from the top down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr) return false;
+    uint32_t stride = (width * 3 + 3) & ~3u;
+    for (uint32_t y = 0; y < height; ++y) {
+      std::memcpy(static_cast<uint8_t*>(bits) + y * stride, pixels + y * row_bytes, width * 3);
+    }
+    if (bitmap_ != nullptr) DeleteObject(bitmap_);
+    bitmap_ = bitmap;
+    bits_ = static_cast<const uint8_t*>(bits);
+    width_ = width;
+    height_ = height;
+    InvalidateRect(window_, nullptr, TRUE);
+    return true;
+  }
+
+  bool PictureSize(uint32_t* width, uint32_t* height) override {
+    if (bitmap_ == nullptr) return false;
+    *width = width_;
+    *height = height_;
+    return true;
+  }
+
+  bool PicturePixel(uint32_t x, uint32_t y, uint32_t* rgb) override {
+    if (bitmap_ == nullptr || x >= width_ || y >= height_) return false;
+    GdiFlush();
+    const uint8_t* pixel = bits_ + y * ((width_ * 3 + 3) & ~3u) + x * 3;
+    *rgb = static_cast<uint32_t>(pixel[2]) << 16 | pixel[1] << 8 | pixel[0];
+    return true;
+  }
+
+ private:
+  void Paint() {
+    PAINTSTRUCT paint;
+    HDC target = BeginPaint(window_, &paint);
+    RECT client;
+    GetClientRect(window_, &client);
+    if (bitmap_ == nullptr) {
+      FillRect(target, &client, GetSysColorBrush(COLOR_BTNFACE));
+    } else {
+      HDC source = CreateCompatibleDC(target);
+      HGDIOBJ previous = SelectObject(source, bitmap_);
+      SetStretchBltMode(target, HALFTONE);
+      SetBrushOrgEx(target, 0, 0, nullptr);
+      StretchBlt(target, 0, 0, client.right, client.bottom, source, 0, 0, static_cast<int>(width_),
+                 static_cast<int>(height_), SRCCOPY);
+      SelectObject(source, previous);
+      DeleteDC(source);
+    }
+    EndPaint(window_, &paint);
+  }
+
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    Win32Picture* picture =
+        reinterpret_cast<Win32Picture*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (picture != nullptr && message == WM_PAINT) {
+      picture->Paint();
+      return 0;
+    }
+    if (picture != nullptr && message == WM_ERASEBKGND) return 1;  // Paint covers it all
+    return DefWindowProcA(window, message, wparam, lparam);
+  }
+
+  HWND window_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  const uint8_t* bits_ = nullptr;
+  uint32_t width_ = 0;
+  uint32_t height_ = 0;
+};
+
+// EM_STREAMIN and EM_STREAMOUT move the document through these callbacks.
+struct StreamBuffer {
+  std::string bytes;
+  size_t position = 0;
+};
+
+DWORD CALLBACK ReadFromBuffer(DWORD_PTR cookie, LPBYTE target, LONG capacity, LONG* done) {
+  StreamBuffer* stream = reinterpret_cast<StreamBuffer*>(cookie);
+  size_t count = stream->bytes.size() - stream->position;
+  if (count > static_cast<size_t>(capacity)) count = static_cast<size_t>(capacity);
+  std::memcpy(target, stream->bytes.data() + stream->position, count);
+  stream->position += count;
+  *done = static_cast<LONG>(count);
+  return 0;
+}
+
+DWORD CALLBACK WriteToBuffer(DWORD_PTR cookie, LPBYTE source, LONG count, LONG* done) {
+  reinterpret_cast<StreamBuffer*>(cookie)->bytes.append(reinterpret_cast<char*>(source),
+                                                        static_cast<size_t>(count));
+  *done = count;
+  return 0;
+}
+
+class Win32RichText : public RichTextControl {
+ public:
+  ~Win32RichText() override {
+    if (window_ != nullptr) DestroyWindow(window_);
+  }
+
+  bool Create(WindowHandle parent, const Rect& bounds) {
+    // The control's class lives in riched20.dll, which stays loaded.
+    static HMODULE library = LoadLibraryA("riched20.dll");
+    if (library == nullptr) return false;
+    window_ =
+        CreateControl(RICHEDIT_CLASSA, ES_MULTILINE | ES_READONLY | WS_VSCROLL, parent, bounds);
+    return window_ != nullptr;
+  }
+
+  bool LoadRtf(const std::string& rtf) override {
+    StreamBuffer previous;
+    EDITSTREAM out = {reinterpret_cast<DWORD_PTR>(&previous), 0, WriteToBuffer};
+    SendMessageA(window_, EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&out));
+    if (StreamIn(rtf)) return true;
+    StreamIn(previous.bytes);
+    return false;
+  }
+
+  std::string PlainTextUtf8() override {
+    GETTEXTLENGTHEX length_query = {GTL_NUMCHARS | GTL_PRECISE, 1200};
+    LRESULT length =
+        SendMessageA(window_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length_query), 0);
+    if (length <= 0) return std::string();
+    std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+    GETTEXTEX text_query = {static_cast<DWORD>(wide.size() * sizeof(wchar_t)), GT_DEFAULT, 1200,
+                            nullptr, nullptr};
+    LRESULT copied = SendMessageA(window_, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&text_query),
+                                  reinterpret_cast<LPARAM>(&wide[0]));
+    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(copied), nullptr, 0,
+                                   nullptr, nullptr);
+    std::string text(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(copied), &text[0], size, nullptr,
+                        nullptr);
+    return text;
+  }
+
+ private:
+  bool StreamIn(const std::string& rtf) {
+    StreamBuffer source{rtf, 0};
+    EDITSTREAM in = {reinterpret_cast<DWORD_PTR>(&source), 0, ReadFromBuffer};
+    SendMessageA(window_, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&in));
+    return in.dwError == 0;
+  }
+
+  HWND window_ = nullptr;
+};
+
+}  // namespace
+
+int16_t AppCursor() { return app_cursor; }
+
+void SetAppCursor(int16_t cursor) {
+  app_cursor = cursor;
+  SetCursor(LoadCursorA(nullptr, SystemCursorFor(cursor)));
+}
+
+std::unique_ptr<PictureControl> CreatePictureControl(WindowHandle parent, const Rect& bounds) {
+  std::unique_ptr<Win32Picture> picture(new Win32Picture);
+  if (!picture->Create(parent, bounds)) return nullptr;
+  return picture;
+}
+
+std::unique_ptr<RichTextControl> CreateRichTextControl(WindowHandle parent, const Rect& bounds) {
+  std::unique_ptr<Win32RichText> text(new Win32RichText);
+  if (!text->Create(parent, bounds)) return nullptr;
+  return text;
+}
+
+}  // namespace platform
