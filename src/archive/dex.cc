@@ -237,6 +237,11 @@ uint32_t TRDex::RecordSize(int32_t id) {
 
 bool TRDex::HasRecord(int32_t id) { return FindEntry(id) >= 0; }
 
+uint32_t TRDex::StoredSize(int32_t id) {
+  int index = FindEntry(id);
+  return index < 0 ? 0 : static_cast<uint32_t>(std::max(Entry(index).StoredLength, 0));
+}
+
 bool TRDex::ReadAt(uint32_t offset, uint8_t* data, uint32_t length) {
   uint32_t read = 0;
   return file_.SeekFromStart(static_cast<int32_t>(offset), nullptr) &&
