@@ -50,7 +50,7 @@ const char* PacErrorText(PacError error) {
     case PacError::kNotPresent:
       return "not a package (missing, or no container in it)";
     case PacError::kBadPassword:
-      return "package is protected: password missing or wrong";
+      return "password missing or wrong (or given for a package without one)";
     case PacError::kDamaged:
       return "package directory or chain table is damaged";
     case PacError::kReadOnly:
@@ -103,7 +103,9 @@ bool TRDexPac::OpenUpdate() {
     if (!IsPasswordAccepted()) return Fail(PacError::kBadPassword);
     read_only_ = file_attributes_ != platform::kInvalidAttributes &&
                  (file_attributes_ & platform::kAttributeReadOnly) != 0;
-    if (!BeginWrite()) return Fail(PacError::kNotPresent);
+    if (!BeginWrite()) {
+      return Fail(Status() == DEX_BAD_PASSWORD ? PacError::kBadPassword : PacError::kNotPresent);
+    }
   } else if (!CreateContainer(0, false)) {
     return Fail(PacError::kRecord);
   }

@@ -23,6 +23,18 @@ printf '\xff\x69\x19\xff\x00\x00\x10\x00\x01\x02' >"$W/damaged.blk"
 printf '\xff\x69\x19\xff\x00\x00\x00\x50\x00\x00' >"$W/toolarge.blk"
 printf '\xff\x69\x19\xff\x05' >"$W/short.blk"
 mkdir "$W/folder"
+mkdir -p "$W/tree/sub/deep" "$W/clash/one" "$W/clash/two"
+printf 'alpha\n' >"$W/tree/a.txt"
+printf 'MIXED\n' >"$W/tree/Mixed.TXT"
+printf 'nihongo\n' >"$W/tree/$(printf '\xe6\x97\xa5\xe6\x9c\xac').txt"
+head -c 30000 /dev/urandom >"$W/tree/sub/m30000.bin"
+yes 'a line of text for the package' | head -c 70001 >"$W/tree/sub/text.txt"
+: >"$W/tree/sub/deep/empty"
+: >"$W/clash/one/same.txt"
+: >"$W/clash/two/SAME.txt"
+printf 'device' >"$W/CON"
+printf 'MZ host program' >"$W/host.exe"
+printf 'MZ' >"$W/tiny.exe"
 
 failed=0
 count=0

@@ -1,0 +1,29 @@
+// The pinned clock of the package commands.
+#include "dexpac/tool_env.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace dexpac {
+
+int64_t PinnedClockEnv::PinnedTime() {
+  const char* text = std::getenv("SOURCE_DATE_EPOCH");
+  if (!text || !*text) return 0;
+  char* end = nullptr;
+  long long seconds = std::strtoll(text, &end, 10);
+  if (*end != '\0' || seconds < 0 || seconds > 0xFFFFFFFFLL) return 0;
+  return seconds;
+}
+
+// ctime's layout of the pinned time, in universal time so that it does not
+// depend on the machine's time zone.
+std::string PinnedClockEnv::LocalTimeText() {
+  std::time_t seconds = static_cast<std::time_t>(now_);
+  const std::tm* parts = std::gmtime(&seconds);
+  if (!parts) return "";
+  char text[32];
+  std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y\n", parts);
+  return text;
+}
+
+}  // namespace dexpac
