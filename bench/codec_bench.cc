@@ -2,7 +2,7 @@
 // (900k blocks) on English text, an executable and random bytes, cut into
 // 30,000-byte blocks (as packages store members) and as one 1 MiB block.
 //
-//   codec_bench [SECONDS_PER_MEASUREMENT]   (default 0.3)
+//   codec_bench [SECONDS_PER_MEASUREMENT]   (default 1)
 //
 // Every codec's output is decoded and compared with the input before it is
 // timed; a mismatch ends the program with status 1.
@@ -66,6 +66,12 @@ Bytes EnglishText() {
   return text;
 }
 
+// The first 1 MiB of a large system executable, else of this program.
+Bytes ExecutableSample(const char* self) {
+  Bytes bytes = ReadFile("/usr/bin/cmake", kSampleSize);
+  return bytes.size() == kSampleSize ? bytes : ReadFile(self, kSampleSize);
+}
+
 Bytes RandomBytes() {
   std::mt19937 random(2024);
   Bytes bytes(kSampleSize);
@@ -84,7 +90,7 @@ struct Codec {
 std::vector<Codec> Codecs() {
   std::vector<Codec> codecs;
   codecs.push_back(
-      {"dexpac block",
+      {"ours",
        [](const Bytes& in, Bytes* out) {
          static codec::TRCompress compressor;
          std::unique_ptr<uint8_t[]> block;
@@ -147,19 +153,22 @@ std::vector<Codec> Codecs() {
   return codecs;
 }
 
-// Runs `work` (which handles `bytes` input bytes) until `seconds` have
-// passed, at least once; returns MB/s (10^6 bytes per second).
+// Runs `work` (which handles `bytes` input bytes) again and again until
+// `seconds` have passed, at least three times; returns MB/s (10^6 bytes per
+// second) of the fastest run, which is the least disturbed by other load on
+// the machine.
 double Throughput(const std::function<void()>& work, size_t bytes, double seconds) {
   using Clock = std::chrono::steady_clock;
-  auto start = Clock::now();
-  size_t rounds = 0;
-  double elapsed = 0;
-  do {
+  const auto start = Clock::now();
+  double best = 1e30;
+  for (int rounds = 0;
+       rounds < 3 || std::chrono::duration<double>(Clock::now() - start).count() < seconds;
+       ++rounds) {
+    const auto before = Clock::now();
     work();
-    ++rounds;
-    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  } while (elapsed < seconds);
-  return static_cast<double>(bytes) * rounds / elapsed / 1e6;
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - before).count());
+  }
+  return static_cast<double>(bytes) / best / 1e6;
 }
 
 void Fail(const char* codec, const char* sample) {
@@ -170,14 +179,13 @@ void Fail(const char* codec, const char* sample) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 0.3;
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
   struct Sample {
     const char* name;
     Bytes data;
   };
-  const Sample samples[] = {{"text", EnglishText()},
-                            {"binary", ReadFile(argc > 0 ? argv[0] : "", kSampleSize)},
-                            {"random", RandomBytes()}};
+  const Sample samples[] = {
+      {"text", EnglishText()}, {"binary", ExecutableSample(argv[0])}, {"random", RandomBytes()}};
   const std::vector<Codec> codecs = Codecs();
   std::printf("%-7s %-9s %-13s %10s %12s %12s\n", "input", "blocks", "codec", "ratio", "comp MB/s",
               "decomp MB/s");

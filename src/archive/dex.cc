@@ -242,6 +242,16 @@ uint32_t TRDex::StoredSize(int32_t id) {
   return index < 0 ? 0 : static_cast<uint32_t>(std::max(Entry(index).StoredLength, 0));
 }
 
+std::vector<int32_t> TRDex::RecordIds() const {
+  std::vector<int32_t> ids;
+  for (int i = 0; has_table_ && i < EntryCount(); ++i) {
+    int32_t id = Entry(i).Id;
+    if (id == RECORD_UNUSED) break;
+    if (IsRecordId(id)) ids.push_back(id);
+  }
+  return ids;
+}
+
 bool TRDex::ReadAt(uint32_t offset, uint8_t* data, uint32_t length) {
   uint32_t read = 0;
   return file_.SeekFromStart(static_cast<int32_t>(offset), nullptr) &&

@@ -97,6 +97,8 @@ class TRDex {
   // StoredLength of record `id` (the bytes it occupies in the file); 0 when
   // there is no such record.
   uint32_t StoredSize(int32_t id);
+  // The ids of all records, in table order (empty when no table is loaded).
+  std::vector<int32_t> RecordIds() const;
   // Reads record `id` into `buffer`. In: `*size` is the buffer's capacity;
   // out: the data length. A buffer smaller than the data length gives false
   // with `*size` set to the length needed. Never writes past `*size` bytes.
@@ -144,7 +146,11 @@ class TRDex {
   // Offset just past the entry that lies furthest (at least the header's end).
   int64_t EndOfEntries() const;
   bool FreeEntry(int index);
-  bool Flush();
+  // Writes trailer, table and header. With `data`, also the `length` bytes of
+  // a record at `offset` (from the start), after the trailer: the trailer
+  // goes where the file will end once the record is written, so a failure at
+  // any write leaves a file that still ends with a trailer.
+  bool Flush(const uint8_t* data = nullptr, uint32_t offset = 0, uint32_t length = 0);
   bool ReadAt(uint32_t offset, uint8_t* data, uint32_t length);
   bool WriteAt(uint32_t offset, const uint8_t* data, uint32_t length);
   // Ids that name records: not 0, RECORD_FREE or RECORD_TABLE.

@@ -6,6 +6,7 @@
 // When an operation fails part way (false or a TFileError), the object drops
 // its open state, so the next operation reloads header and table from the
 // file instead of trusting what it holds in memory.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -115,10 +116,7 @@ bool TRDex::WriteRecord(int32_t id, const void* data, uint32_t length) {
   entry.Checksum = static_cast<int32_t>(ByteSum(stored.data(), stored_length));
   SetEntry(index, entry);
   ++header_.RecordCount;
-  if (!WriteAt(start_ + static_cast<uint32_t>(entry.Offset), stored.data(), stored_length) ||
-      !Flush()) {
-    return false;
-  }
+  if (!Flush(stored.data(), static_cast<uint32_t>(entry.Offset), stored_length)) return false;
   guard.Dismiss();
   return true;
 }
@@ -239,12 +237,14 @@ bool TRDex::WriteAt(uint32_t offset, const uint8_t* data, uint32_t length) {
          file_.Write(data, length, &written) && written == length;
 }
 
-bool TRDex::Flush() {
-  // The length is taken from the file as it is now, before this flush's own
-  // writes; the trailer goes where the file ends now.
+bool TRDex::Flush(const uint8_t* data, uint32_t offset, uint32_t length) {
+  // The length is taken from the file as it is before this flush's own
+  // writes (the record's included): the trailer goes where the file ends.
   header_.Modified = static_cast<uint32_t>(env_->Now());
   uint32_t file_size = 0;
-  header_.ContainerLength = file_.GetSize(&file_size) ? file_size - start_ + DexTrailer::kSize : 0;
+  bool sized = file_.GetSize(&file_size);
+  if (data) file_size = std::max(file_size, start_ + offset + length);
+  header_.ContainerLength = sized ? file_size - start_ + DexTrailer::kSize : 0;
   header_.HeaderChecksum = 0;
   header_.HeaderChecksum = header_.ComputeChecksum();
   uint8_t header[DexHeader::kSize];
@@ -255,9 +255,9 @@ bool TRDex::Flush() {
   if (header_.TableEntry.Flags & STORE_SCRAMBLE) {
     cypher_.Apply(table.data(), static_cast<uint32_t>(table.size()), active_key_);
   }
-  // Written trailer first and header last: when a write fails, the file
-  // still ends with a trailer, and the header still describes a table that
-  // is all on disk.
+  // Trailer first and header last: when a write fails, the file still ends
+  // with a trailer, and the header still describes a table that is all on
+  // disk, so what was stored before stays readable.
   if (header_.ContainerLength != 0) {
     DexTrailer trailer{DEX_MAGIC, -static_cast<int32_t>(header_.ContainerLength)};
     uint8_t bytes[DexTrailer::kSize];
@@ -266,7 +266,8 @@ bool TRDex::Flush() {
       return false;
     }
   }
-  return WriteAt(start_ + static_cast<uint32_t>(header_.TableEntry.Offset), table.data(),
+  return (!data || WriteAt(start_ + offset, data, length)) &&
+         WriteAt(start_ + static_cast<uint32_t>(header_.TableEntry.Offset), table.data(),
                  static_cast<uint32_t>(table.size())) &&
          WriteAt(start_, header, sizeof header);
 }

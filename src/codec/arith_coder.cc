@@ -13,13 +13,12 @@ void StartEncode(TRArithCoder* coder) {
 void FinishEncode(TRArithCoder* coder) {
   if (coder->pending > 0) PutDigitRun(coder->bits, 0, coder->pending);
   coder->pending = 0;
-  for (int i = kCodeValueBits - 1; i >= 0; --i) PutBit(coder->bits, (coder->low >> i) & 1);
+  PutBits(coder->bits, coder->low, kCodeValueBits);
 }
 
 void StartDecode(TRArithCoder* coder) {
   coder->range = kCoderHalf;
-  coder->low = 0;
-  for (int i = 0; i < kCodeValueBits; ++i) coder->low = 2 * coder->low + GetBit(coder->bits);
+  coder->low = GetBits(coder->bits, kCodeValueBits);
 }
 
 }  // namespace codec

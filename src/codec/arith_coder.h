@@ -47,17 +47,45 @@ void FinishEncode(TRArithCoder* coder);
 // Reads the first 16 code bits; the bit buffer's first byte must be loaded.
 void StartDecode(TRArithCoder* coder);
 
-// Writes a 0 digit followed by `count` - 1 one digits, or the reverse.
+// The number of doublings that take a range of 1 .. 32768 above 32768.
+inline uint32_t Doublings(uint32_t range) {
+  return static_cast<uint32_t>(__builtin_clz(range)) - 16 + ((range & (range - 1)) == 0);
+}
+
+// Writes `first` followed by `count` - 1 copies of the other digit.
 inline void PutDigitRun(TRBitBuffer* bits, uint32_t first, uint32_t count) {
-  PutBit(bits, first);
-  for (uint32_t i = 1; i < count; ++i) PutBit(bits, first ^ 1);
+  PutBits(bits, first, 1);
+  if (count > 1) PutRepeatedBits(bits, first ^ 1, count - 1);
+}
+
+// Emits the `k` code digits in the low bits of `digits`, oldest first,
+// through the pending count: the last 0 digit and the 1 digits after it stay
+// pending; everything before them becomes final, after any earlier pending
+// digits (a 0 and ones).
+inline void EmitDigits(TRArithCoder* coder, uint32_t digits, uint32_t k) {
+  const uint32_t ones = (1u << k) - 1;
+  if (digits == ones) {
+    if (coder->pending == 0) {
+      PutBits(coder->bits, ones, k);
+    } else {
+      coder->pending += k;
+    }
+    return;
+  }
+  const uint32_t trailing_ones = static_cast<uint32_t>(__builtin_ctz(~digits));
+  if (coder->pending > 0) PutDigitRun(coder->bits, 0, coder->pending);
+  const uint32_t final_digits = k - trailing_ones - 1;
+  if (final_digits > 0) PutBits(coder->bits, digits >> (trailing_ones + 1), final_digits);
+  coder->pending = trailing_ones + 1;
 }
 
 // Codes the interval [low, high) of `total`; requires low < high <= total
-// and total below the range.
+// and total below the range. Each doubling of the range emits the top digit
+// of the low register; a carry out of it makes the pending digits final as
+// a 1 followed by zeros.
 inline void EncodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uint32_t total) {
   uint32_t range = coder->range;
-  uint32_t t = range * low / total;
+  const uint32_t t = range * low / total;
   uint32_t l = coder->low + t;
   range = range * high / total - t;
   if (l >= kCoderHalf) {
@@ -65,20 +93,11 @@ inline void EncodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uin
     PutDigitRun(coder->bits, 1, coder->pending);
     coder->pending = 0;
   }
-  while (range <= kCoderQuarter) {
-    if (l >= kCoderQuarter) {
-      if (coder->pending == 0) {
-        PutBit(coder->bits, 1);
-      } else {
-        ++coder->pending;
-      }
-      l -= kCoderQuarter;
-    } else {
-      if (coder->pending > 0) PutDigitRun(coder->bits, 0, coder->pending);
-      coder->pending = 1;
-    }
-    l <<= 1;
-    range <<= 1;
+  if (range <= kCoderQuarter) {
+    const uint32_t k = Doublings(range);
+    EmitDigits(coder, l >> (kCodeValueBits - k), k);
+    l = (l << k) & (kCoderHalf - 1);
+    range <<= k;
   }
   coder->low = l;
   coder->range = range;
@@ -89,15 +108,17 @@ inline uint32_t DecodeTarget(const TRArithCoder* coder, uint32_t total) {
   return ((coder->low + 1) * total - 1) / coder->range;
 }
 
-// Consumes the interval [low, high) of `total` that DecodeTarget located.
+// Consumes the interval [low, high) of `total` that DecodeTarget located,
+// taking one code bit per doubling of the range.
 inline void DecodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uint32_t total) {
   uint32_t range = coder->range;
-  uint32_t t = range * low / total;
+  const uint32_t t = range * low / total;
   uint32_t d = coder->low - t;
   range = range * high / total - t;
-  while (range <= kCoderQuarter) {
-    range <<= 1;
-    d = 2 * d + GetBit(coder->bits);
+  if (range <= kCoderQuarter) {
+    const uint32_t k = Doublings(range);
+    range <<= k;
+    d = d << k | GetBits(coder->bits, k);
   }
   coder->low = d;
   coder->range = range;

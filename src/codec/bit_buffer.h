@@ -1,12 +1,15 @@
 // Bit-level access to a byte area, most significant bit of each byte first.
 //
 // One TRBitBuffer serves one stream, either written by the arithmetic encoder
-// or read by the decoder. The caller owns the byte area. Writing never stores
-// past the area's size: bytes beyond it are counted but dropped, so the
-// caller can see from FlushBits that the area was too small and retry with a
-// larger one. Reading past the end yields zero bytes, as the decoder may ask
-// for one byte beyond the code; the position keeps counting so that a reader
-// can tell a code that was read far past its end.
+// or read by the decoder; the caller owns the byte area. Bits move in groups
+// of up to 32 (writing) or 16 (reading) through a 64-bit accumulator, which
+// gives the same bytes as taking them one at a time.
+//
+// Writing never stores past the area's size: bytes beyond it are counted but
+// dropped, so the caller can see from FlushBits that the area was too small
+// and code again into a larger one. Reading past the end yields zero bits,
+// as the decoder may look a little beyond the code; BitsTaken tells a reader
+// how far it went, so that a code read far past its end can be refused.
 #ifndef CODEC_BIT_BUFFER_H_
 #define CODEC_BIT_BUFFER_H_
 
@@ -17,9 +20,9 @@ namespace codec {
 struct TRBitBuffer {
   uint8_t* start = nullptr;  // the byte area (not owned)
   uint32_t size = 0;         // bytes in the area
-  uint32_t position = 0;     // bytes written, or bytes loaded when reading
-  uint32_t accumulator = 0;  // low 8 bits: the byte being built or consumed
-  uint32_t count = 8;        // writing: free bit places; reading: bits left
+  uint32_t position = 0;     // bytes stored, or bytes loaded when reading
+  uint64_t accumulator = 0;  // its low `count` bits are the bits in transit
+  uint32_t count = 0;        // bits written but not stored, or loaded but not taken
 };
 
 // Prepares `bits` to write or read the `size` bytes at `area`.
@@ -28,54 +31,69 @@ inline void InitBitBuffer(TRBitBuffer* bits, uint8_t* area, uint32_t size) {
   bits->size = size;
   bits->position = 0;
   bits->accumulator = 0;
-  bits->count = 8;
+  bits->count = 0;
 }
 
-// Writing: stores the accumulator's low byte and starts a new one.
-inline void StoreByte(TRBitBuffer* bits) {
-  if (bits->position < bits->size) {
-    bits->start[bits->position] = static_cast<uint8_t>(bits->accumulator);
+// Writing: stores one byte, or only counts it past the area's end. The
+// count saturates instead of wrapping.
+inline void StoreByte(TRBitBuffer* bits, uint32_t byte) {
+  if (bits->position < bits->size) bits->start[bits->position] = static_cast<uint8_t>(byte);
+  bits->position += bits->position != UINT32_MAX;
+}
+
+// Writing: appends the low `n` bits of `value` (n <= 32), highest first.
+inline void PutBits(TRBitBuffer* bits, uint32_t value, uint32_t n) {
+  uint64_t accumulator = bits->accumulator << n | value;
+  uint32_t count = bits->count + n;
+  while (count >= 8) {
+    count -= 8;
+    StoreByte(bits, static_cast<uint32_t>(accumulator >> count));
   }
-  bits->position += bits->position != UINT32_MAX;  // saturates, never wraps
-  bits->count = 8;
-  bits->accumulator = 0;
+  bits->accumulator = accumulator;
+  bits->count = count;
 }
 
-// Appends one bit (0 or 1).
-inline void PutBit(TRBitBuffer* bits, uint32_t bit) {
-  bits->accumulator = 2 * bits->accumulator + bit;
-  if (--bits->count == 0) StoreByte(bits);
+// Writing: appends `n` copies of `bit` (0 or 1).
+inline void PutRepeatedBits(TRBitBuffer* bits, uint32_t bit, uint32_t n) {
+  const uint32_t pattern = 0u - bit;
+  for (; n >= 32; n -= 32) PutBits(bits, pattern, 32);
+  if (n > 0) PutBits(bits, pattern >> (32 - n), n);
 }
 
-// Pads the last byte with zero bits and returns the number of bytes the
-// stream needs, which exceeds the area's size when bytes were dropped.
+// Writing: pads the last byte with zero bits and returns the number of bytes
+// the stream needs, which exceeds the area's size when bytes were dropped.
 inline uint32_t FlushBits(TRBitBuffer* bits) {
-  if (bits->count < 8) {
-    bits->accumulator <<= bits->count;
-    StoreByte(bits);
-  }
+  if (bits->count > 0) PutBits(bits, 0, 8 - bits->count);
   return bits->position;
 }
 
-// Reading: the next byte of the area, or 0 past its end.
-inline uint32_t NextByte(TRBitBuffer* bits) {
-  uint32_t value = bits->position < bits->size ? bits->start[bits->position] : 0;
-  bits->position += bits->position != UINT32_MAX;
-  return value;
+// Writing: the number of bits appended so far.
+inline uint64_t BitsPut(const TRBitBuffer* bits) {
+  return uint64_t{bits->position} * 8 + bits->count;
 }
 
 // Reading: loads the first byte; called once before decoding starts.
-inline void LoadFirstByte(TRBitBuffer* bits) { bits->accumulator = NextByte(bits); }
+inline void LoadFirstByte(TRBitBuffer* bits) {
+  bits->accumulator = bits->size > 0 ? bits->start[0] : 0;
+  bits->position = 1;
+  bits->count = 8;
+}
 
-// Reading: takes the next bit.
-inline uint32_t GetBit(TRBitBuffer* bits) {
-  uint32_t bit = (bits->accumulator >> 7) & 1;
-  bits->accumulator <<= 1;
-  if (--bits->count == 0) {
-    bits->accumulator = NextByte(bits);
-    bits->count = 8;
+// Reading: takes the next `n` bits (1 <= n <= 16), zeros past the end.
+inline uint32_t GetBits(TRBitBuffer* bits, uint32_t n) {
+  while (bits->count < n) {
+    uint32_t byte = bits->position < bits->size ? bits->start[bits->position] : 0;
+    bits->position += bits->position != UINT32_MAX;
+    bits->accumulator = bits->accumulator << 8 | byte;
+    bits->count += 8;
   }
-  return bit;
+  bits->count -= n;
+  return static_cast<uint32_t>(bits->accumulator >> bits->count) & ((1u << n) - 1);
+}
+
+// Reading: the number of bits taken so far.
+inline uint64_t BitsTaken(const TRBitBuffer* bits) {
+  return uint64_t{bits->position} * 8 - bits->count;
 }
 
 }  // namespace codec

@@ -9,9 +9,11 @@
 // value. Match lengths go through their own symbol coder: as many 256
 // symbols as the length holds whole 256s, then the remainder.
 //
-// TRBlockModels holds all of it for one block: the coder, its bit buffer,
-// the 256 lazily created context models, both symbol coders and the hash
-// table. Its members point at each other, so it is neither copied nor moved.
+// TRBlockModels holds all of it: the coder, its bit buffer, the 256 lazily
+// created context models, both symbol coders and the hash table. Each block
+// starts from fresh state, but the storage of the table and the models is
+// kept from block to block, so a run of blocks allocates it once. Its
+// members point at each other, so it is neither copied nor moved.
 #ifndef CODEC_BLOCK_MODELS_H_
 #define CODEC_BLOCK_MODELS_H_
 
@@ -39,26 +41,28 @@ struct TRBlockModels {
 
   TRBitBuffer bits;
   TRArithCoder coder;
-  TRFreqModel contexts[256];  // empty while its tree is null
+  TRFreqModel contexts[256];
+  bool context_ready[256] = {};  // created for the current block
   TRSymbolCoder literals;
   TRSymbolCoder lengths;
   std::unique_ptr<uint32_t[]> hash_table;  // positions; 0 is empty
 };
 
-// Sets up fresh state coding through the `size` bytes at `area`: the bit
-// buffer, coder, both symbol coders and an empty hash table. Returns false
-// when memory runs out; ReleaseBlockModels then frees what was built.
-bool CreateBlockModels(TRBlockModels* models, uint8_t* area, uint32_t size);
+// Starts a block coding through the `size` bytes at `area`: fresh bit
+// buffer, coder and symbol coders, no context models and an empty hash
+// table. Returns false when memory runs out.
+bool StartBlockModels(TRBlockModels* models, uint8_t* area, uint32_t size);
 
 // Frees every model and the hash table. Safe on partly built state.
 void ReleaseBlockModels(TRBlockModels* models);
 
-// The literal model for the preceding byte `context`, created on first use;
-// null when memory runs out.
+// The literal model for the preceding byte `context`, created on its first
+// use in the block; null when memory runs out.
 inline TRFreqModel* ContextModel(TRBlockModels* models, uint32_t context) {
   TRFreqModel* model = &models->contexts[context];
-  if (model->tree == nullptr && !CreateFreqModel(model, &models->coder, kLiteralAlphabet)) {
-    return nullptr;
+  if (!models->context_ready[context]) {
+    if (!CreateFreqModel(model, &models->coder, kLiteralAlphabet)) return nullptr;
+    models->context_ready[context] = true;
   }
   return model;
 }

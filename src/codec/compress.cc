@@ -64,13 +64,12 @@ bool TRCompress::Compress(const uint8_t* input, uint32_t length, std::unique_ptr
   EncodeBlockHeader(header, block->get());
   std::memcpy(block->get() + kCompressedBlockHeaderSize, code_.get(), needed);
   *block_length = needed + kCompressedBlockHeaderSize;
-  ReleaseAll();
+  ReleaseArea();
   return true;
 }
 
 bool TRCompress::Encode(const uint8_t* b, uint32_t length, uint32_t* needed) {
-  ReleaseBlockModels(&models_);
-  if (!CreateBlockModels(&models_, code_.get(), code_size_)) return false;
+  if (!StartBlockModels(&models_, code_.get(), code_size_)) return false;
   StartEncode(&models_.coder);
   // Positions past the input are zero bytes of slack.
   for (uint32_t p = 0; p < 3; ++p) {
@@ -79,6 +78,8 @@ bool TRCompress::Encode(const uint8_t* b, uint32_t length, uint32_t* needed) {
   uint32_t* table = models_.hash_table.get();
   uint32_t p = 3;
   while (p < length) {
+    // The next step most often starts at p + 1; fetch its slot early.
+    if (p + 1 < length) __builtin_prefetch(&table[BlockHash(b, p + 1)]);
     uint32_t& slot = table[BlockHash(b, p)];
     uint32_t from = slot;
     slot = p;
@@ -109,10 +110,14 @@ void TRCompress::EncodeMatchLength(uint32_t length) {
   EncodeSymbol(&models_.lengths, length);
 }
 
-void TRCompress::ReleaseAll() {
-  ReleaseBlockModels(&models_);
+void TRCompress::ReleaseArea() {
   code_.reset();
   code_size_ = 0;
+}
+
+void TRCompress::ReleaseAll() {
+  ReleaseBlockModels(&models_);
+  ReleaseArea();
 }
 
 }  // namespace codec

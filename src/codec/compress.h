@@ -2,8 +2,10 @@
 // (block_format.h) with predictive matching and order-1 context modelling
 // over the arithmetic coder (block_models.h).
 //
-// Each call is complete in itself: no model or table survives from one block
-// to the next, so an object can compress any number of blocks, one at a time.
+// Each call is complete in itself: no statistics survive from one block to
+// the next, so an object can compress any number of blocks, one at a time.
+// The storage of the models and the hash table is kept between calls (about
+// half a megabyte) and freed with the object or after a failure.
 #ifndef CODEC_COMPRESS_H_
 #define CODEC_COMPRESS_H_
 
@@ -36,6 +38,9 @@ class TRCompress {
   bool Encode(const uint8_t* input, uint32_t length, uint32_t* needed);
   bool EncodeLiteral(uint32_t context, uint32_t value);
   void EncodeMatchLength(uint32_t length);
+  // Frees the code area.
+  void ReleaseArea();
+  // Frees the code area, the models and the hash table.
   void ReleaseAll();
 
   uint32_t code_size_ = 0;

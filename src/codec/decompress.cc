@@ -62,12 +62,12 @@ bool TRDecompress::Decompress(const uint8_t* block, uint32_t block_length,
   }
   *output = std::move(area_);
   *output_length = length;
-  ReleaseAll();
+  ReleaseAreas();
   return true;
 }
 
 bool TRDecompress::Decode(uint32_t length) {
-  if (!CreateBlockModels(&models_, code_.get(), code_length_)) return false;
+  if (!StartBlockModels(&models_, code_.get(), code_length_)) return false;
   LoadFirstByte(&models_.bits);
   StartDecode(&models_.coder);
   uint8_t* b = area_.get();
@@ -113,18 +113,21 @@ bool TRDecompress::DecodeLiteral(uint32_t context, uint8_t* value) {
   return true;
 }
 
-// The bit buffer's position counts the bytes loaded, one ahead of the bits
-// taken; a sound code ends with it at most one past the code's end.
+// A sound code is taken exactly to its last bit before the padding.
 bool TRDecompress::CodeOverrun() const {
-  return models_.bits.position > code_length_ + kCodeOverrunLimit;
+  return BitsTaken(&models_.bits) > (uint64_t{code_length_} + kCodeOverrunLimit) * 8;
 }
 
-void TRDecompress::ReleaseAll() {
-  ReleaseBlockModels(&models_);
+void TRDecompress::ReleaseAreas() {
   area_.reset();
   code_.reset();
   area_size_ = 0;
   code_length_ = 0;
+}
+
+void TRDecompress::ReleaseAll() {
+  ReleaseBlockModels(&models_);
+  ReleaseAreas();
 }
 
 }  // namespace codec

@@ -5,9 +5,12 @@
 // length may not pass a maximum (SetMaxOutputLength; the container passes
 // the length it expects), a match may not run past the output area, and a
 // code that is read more than kCodeOverrunLimit bytes past its end is
-// corrupt. A sound block never reads more than one byte past its code, so
-// none of this refuses a block the compressor wrote. Work and memory are
+// corrupt. A sound block is never read past its code, so none of this
+// refuses a block the compressor wrote. Work and memory are
 // thus bounded by the maximum length, whatever the input.
+//
+// As in the compressor, the storage of the models and the hash table is kept
+// between calls and freed with the object or after a failure.
 #ifndef CODEC_DECOMPRESS_H_
 #define CODEC_DECOMPRESS_H_
 
@@ -25,8 +28,9 @@ class TRDecompress {
   // The largest maximum that can be set: the output area must fit 32 bits.
   static constexpr uint32_t kMaxOutputLengthLimit = 0xFFFFFFFFu - kDecompressorSlack;
   // Code bytes that may be read past the code's end before it counts as
-  // corrupt; the compressor's blocks need one.
-  static constexpr uint32_t kCodeOverrunLimit = 4;
+  // corrupt; the compressor's blocks need none, a writer that trimmed
+  // trailing zero bytes would need one or two.
+  static constexpr uint32_t kCodeOverrunLimit = 2;
 
   TRDecompress() = default;
   ~TRDecompress();
@@ -54,6 +58,9 @@ class TRDecompress {
   bool Decode(uint32_t length);
   bool DecodeLiteral(uint32_t context, uint8_t* value);
   bool CodeOverrun() const;
+  // Frees the output area and the copy of the code.
+  void ReleaseAreas();
+  // Frees the areas, the models and the hash table.
   void ReleaseAll();
 
   uint32_t max_output_length_ = kDefaultMaxOutputLength;

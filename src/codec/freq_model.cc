@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace codec {
@@ -10,17 +11,24 @@ namespace {
 
 inline uint32_t LowBit(uint32_t i) { return i & (0u - i); }
 
-// The cumulative interval [*low, *high) of tree index `i`: the counts of all
-// indices below i, and that plus the count of i.
-inline void Interval(const TRFreqModel* model, uint32_t i, uint32_t* low, uint32_t* high) {
-  const uint16_t* tree = model->tree.get();
-  uint32_t parent = i & (i - 1);
+// The sum of the counts below tree index `i` that entry i also covers.
+inline uint32_t CoveredBelow(const uint16_t* tree, uint32_t i) {
+  const uint32_t parent = i & (i - 1);
   uint32_t sub = 0;
   for (uint32_t j = i - 1; j != parent; j &= j - 1) sub += tree[j];
-  uint32_t base = 0;
-  for (uint32_t j = parent; j > 0; j &= j - 1) base += tree[j];
-  *low = base + sub;
-  *high = base + tree[i];
+  return sub;
+}
+
+// The sum of the counts of indices 1 .. i. Entry 0 is always zero, so the
+// walk runs a fixed number of steps instead of branching on the bits of i.
+inline uint32_t Prefix(const TRFreqModel* model, uint32_t i) {
+  const uint16_t* tree = model->tree.get();
+  uint32_t sum = 0;
+  for (uint32_t bit = model->tree_size; bit > 1; bit >>= 1) {
+    sum += tree[i];
+    i &= i - 1;
+  }
+  return sum;
 }
 
 // Adds one to the count at tree index `i`.
@@ -56,11 +64,16 @@ inline void CountKnown(TRFreqModel* model, uint32_t i, uint32_t count) {
 bool CreateFreqModel(TRFreqModel* model, TRArithCoder* coder, uint32_t alphabet) {
   uint32_t size = 1;
   while (size < alphabet + 1) size *= 2;
+  const bool reuse = model->tree != nullptr && model->tree_size == size;
   model->coder = coder;
   model->tree_size = size;
   model->escape = 1;
   model->total = 0;
   model->limit = coder->total_limit;
+  if (reuse) {
+    std::memset(model->tree.get(), 0, (size + 1) * sizeof(uint16_t));
+    return true;
+  }
   model->tree.reset(new (std::nothrow) uint16_t[size + 1]());
   return model->tree != nullptr;
 }
@@ -73,18 +86,19 @@ void InstallSymbol(TRFreqModel* model, uint32_t s) {
 }
 
 bool EncodeSymbol(TRFreqModel* model, uint32_t s) {
-  uint32_t low;
-  uint32_t high;
-  Interval(model, s + 1, &low, &high);
-  uint32_t all = model->total + model->escape;
-  if (low == high) {
+  const uint16_t* tree = model->tree.get();
+  const uint32_t i = s + 1;
+  const uint32_t count = tree[i] - CoveredBelow(tree, i);
+  const uint32_t all = model->total + model->escape;
+  if (count == 0) {
     if (model->escape == 0) FailZeroEscape();
     EncodeInterval(model->coder, model->total, all, all);
     InstallSymbol(model, s);
     return false;
   }
-  EncodeInterval(model->coder, low, high, all);
-  CountKnown(model, s + 1, high - low);
+  const uint32_t low = Prefix(model, i & (i - 1)) + tree[i] - count;
+  EncodeInterval(model->coder, low, low + count, all);
+  CountKnown(model, i, count);
   return true;
 }
 
@@ -99,16 +113,17 @@ int DecodeSymbol(TRFreqModel* model) {
   uint32_t pos = 0;
   uint32_t rem = target + 1;
   for (uint32_t step = model->tree_size / 2; step > 0; step /= 2) {
-    if (tree[pos + step] < rem) {
-      pos += step;
-      rem -= tree[pos];
-    }
+    // Written without a branch: the way down is as random as the data.
+    const uint32_t count = tree[pos + step];
+    const uint32_t take = 0u - static_cast<uint32_t>(count < rem);
+    pos += step & take;
+    rem -= count & take;
   }
-  uint32_t low;
-  uint32_t high;
-  Interval(model, pos + 1, &low, &high);
-  DecodeInterval(model->coder, low, high, all);
-  CountKnown(model, pos + 1, high - low);
+  // The descent leaves rem = target + 1 - (the counts below index pos + 1).
+  const uint32_t low = target + 1 - rem;
+  const uint32_t count = tree[pos + 1] - CoveredBelow(tree, pos + 1);
+  DecodeInterval(model->coder, low, low + count, all);
+  CountKnown(model, pos + 1, count);
   return static_cast<int>(pos);
 }
 

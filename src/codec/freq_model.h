@@ -32,8 +32,8 @@ struct TRFreqModel {
 };
 
 // Makes `model` an empty model of `alphabet` symbols (1 .. 32767) coding
-// through `coder`. Returns false, leaving the model without a tree, when
-// memory runs out.
+// through `coder`, reusing its tree's storage when the size fits. Returns
+// false, leaving the model without a tree, when memory runs out.
 bool CreateFreqModel(TRFreqModel* model, TRArithCoder* coder, uint32_t alphabet);
 
 // Gives the novel symbol `s` the count 1.

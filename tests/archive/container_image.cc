@@ -18,6 +18,7 @@ ContainerImage::ContainerImage(test_support::TempFolder* folder_in, const std::s
   }
   header = DexHeader::Decode(bytes.data() + start);
   const DexTableEntry& table = header.TableEntry;
+  table_offset = table.Offset;
   std::vector<uint8_t> plain(bytes.begin() + start + table.Offset,
                              bytes.begin() + start + table.Offset + table.StoredLength);
   if (table.Flags & STORE_SCRAMBLE) {
@@ -51,10 +52,7 @@ void ContainerImage::Save(bool keep_checksum) {
   if (header.TableEntry.Flags & STORE_SCRAMBLE) {
     TRCypher().Apply(plain.data(), static_cast<uint32_t>(plain.size()), header.Key);
   }
-  uint64_t table_offset = start + static_cast<uint64_t>(header.TableEntry.Offset);
-  if (table_offset + plain.size() <= bytes.size()) {
-    std::copy(plain.begin(), plain.end(), bytes.begin() + table_offset);
-  }
+  std::copy(plain.begin(), plain.end(), bytes.begin() + start + table_offset);
   // The file is replaced through the Env, so the folder's bookkeeping holds.
   std::string name = path.substr(path.find_last_of('\\') + 1);
   folder->WriteFile(name, bytes);

@@ -23,12 +23,13 @@ struct ContainerImage {
   // The stored bytes of `entry` as they are in the file.
   std::vector<uint8_t> StoredBytes(const DexTableEntry& entry) const;
   // Writes header (with its checksum recomputed unless `keep_checksum`) and
-  // table back into `bytes` and the file.
+  // table (where it was read from) back into `bytes` and the file.
   void Save(bool keep_checksum = false);
 
   test_support::TempFolder* folder;
   std::string path;
   uint32_t start;
+  int32_t table_offset = 0;  // where the table was read from
   std::vector<uint8_t> bytes;  // the whole file
   DexHeader header;
   std::vector<DexTableEntry> entries;

@@ -117,6 +117,8 @@ TEST_F(DexTest, RecordsRoundTripUnderEveryStoreFlag) {
       ++id;
     }
     EXPECT_EQ(dex.Header().RecordCount, 1u + 10u);
+    // In table order: record 10 took the old table's entry when it grew.
+    EXPECT_EQ(dex.RecordIds(), (std::vector<int32_t>{10, 3, 4, 5, 6, 7, 8, 9, 11, 12}));
     EXPECT_EQ(dex.Header().StoreFlags, flags);
   }
 }

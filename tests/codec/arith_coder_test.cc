@@ -24,7 +24,7 @@ struct Encoder {
     StartEncode(&coder);
   }
   // Bits written so far, counting a partly built byte.
-  uint32_t BitsWritten() const { return bits.position * 8 + (8 - bits.count); }
+  uint64_t BitsWritten() const { return BitsPut(&bits); }
   std::vector<uint8_t> area;
   TRBitBuffer bits;
   TRArithCoder coder;
@@ -34,7 +34,7 @@ TEST(BitBufferTest, WritesMostSignificantBitFirstAndPadsWithZeros) {
   std::vector<uint8_t> area(4, 0xEE);
   TRBitBuffer bits;
   InitBitBuffer(&bits, area.data(), 4);
-  for (char c : std::string("1011001110")) PutBit(&bits, c == '1');
+  for (char c : std::string("1011001110")) PutBits(&bits, c == '1', 1);
   EXPECT_EQ(FlushBits(&bits), 2u);
   EXPECT_EQ(area[0], 0xB3);
   EXPECT_EQ(area[1], 0x80);
@@ -45,7 +45,7 @@ TEST(BitBufferTest, CountsButNeverStoresPastTheArea) {
   std::vector<uint8_t> area(3, 0xEE);
   TRBitBuffer bits;
   InitBitBuffer(&bits, area.data(), 2);
-  for (int i = 0; i < 40; ++i) PutBit(&bits, 1);
+  PutRepeatedBits(&bits, 1, 40);
   EXPECT_EQ(FlushBits(&bits), 5u);
   EXPECT_EQ(area[1], 0xFF);
   EXPECT_EQ(area[2], 0xEE);
@@ -57,9 +57,10 @@ TEST(BitBufferTest, ReadsBitsInOrderAndZerosPastTheEnd) {
   InitBitBuffer(&bits, code, 1);
   LoadFirstByte(&bits);
   std::string text;
-  for (int i = 0; i < 16; ++i) text += GetBit(&bits) ? '1' : '0';
+  for (int i = 0; i < 16; ++i) text += GetBits(&bits, 1) ? '1' : '0';
   EXPECT_EQ(text, "1010010100000000");
-  EXPECT_EQ(bits.position, 3u);
+  EXPECT_EQ(GetBits(&bits, 16), 0u);
+  EXPECT_EQ(BitsTaken(&bits), 32u);
 }
 
 TEST(ArithCoderTest, EmptyStreamIsTwoZeroBytes) {
@@ -127,7 +128,7 @@ TEST(ArithCoderTest, DecoderFollowsTheEncoder) {
     EXPECT_LT(target, i[1]);
     DecodeInterval(&coder, i[0], i[1], i[2]);
   }
-  EXPECT_LE(bits.position, length + 1);
+  EXPECT_LE(BitsTaken(&bits), length * 8);
 }
 
 }  // namespace

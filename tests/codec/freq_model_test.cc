@@ -27,7 +27,7 @@ class FreqModelTest : public ::testing::Test {
     InitArithCoder(&coder, &bits);
     StartEncode(&coder);
   }
-  uint32_t Doublings() const { return bits.position * 8 + (8 - bits.count) + coder.pending; }
+  uint64_t Doublings() const { return BitsPut(&bits) + coder.pending; }
 
   std::vector<uint8_t> area;
   TRBitBuffer bits;
@@ -132,7 +132,7 @@ TEST_F(FreqModelTest, DecoderMirrorsEncoderAcrossHalvings) {
   for (size_t i = 0; i < sequence.size(); ++i) {
     ASSERT_EQ(DecodeSymbol(&decoders[sequence[i].first]), sequence[i].second) << i;
   }
-  EXPECT_LE(in.position, length + 1);
+  EXPECT_LE(BitsTaken(&in), length * 8);
   for (int m = 0; m < 5; ++m) {
     EXPECT_EQ(decoders[m].model.total, encoders[m].model.total);
     EXPECT_EQ(decoders[m].model.escape, encoders[m].model.escape);
