@@ -5,7 +5,7 @@ set -euo pipefail
 
 native=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
         libbenchmark-dev libjpeg-dev zlib1g-dev libbz2-dev bzip2 xz-utils)
-windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth dpkg-dev imagemagick)
+windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth dpkg-dev imagemagick fonts-ipaexfont-gothic fonts-dejavu-core)
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -25,4 +25,4 @@ for f in /etc/apt/sources.list.d/debian.sources; do
   [ -f "$f" ] && ! grep -q '^Types: deb deb-src' "$f" && $SUDO sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
 done
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null

@@ -7,7 +7,6 @@
 // its open state, so the next operation reloads header and table from the
 // file instead of trusting what it holds in memory.
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "archive/dex.h"

@@ -47,6 +47,18 @@ void FinishEncode(TRArithCoder* coder);
 // Reads the first 16 code bits; the bit buffer's first byte must be loaded.
 void StartDecode(TRArithCoder* coder);
 
+// floor(range * low / total), without dividing for the first symbol's
+// interval (low = 0, as for a match length of 0).
+inline uint32_t ScaleLow(uint32_t range, uint32_t low, uint32_t total) {
+  return low == 0 ? 0 : range * low / total;
+}
+
+// floor(range * high / total), without dividing for the top interval
+// (high = total, as for every escape).
+inline uint32_t ScaleHigh(uint32_t range, uint32_t high, uint32_t total) {
+  return high == total ? range : range * high / total;
+}
+
 // The number of doublings that take a range of 1 .. 32768 above 32768.
 inline uint32_t Doublings(uint32_t range) {
   return static_cast<uint32_t>(__builtin_clz(range)) - 16 + ((range & (range - 1)) == 0);
@@ -85,9 +97,9 @@ inline void EmitDigits(TRArithCoder* coder, uint32_t digits, uint32_t k) {
 // a 1 followed by zeros.
 inline void EncodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uint32_t total) {
   uint32_t range = coder->range;
-  const uint32_t t = range * low / total;
+  const uint32_t t = ScaleLow(range, low, total);
   uint32_t l = coder->low + t;
-  range = range * high / total - t;
+  range = ScaleHigh(range, high, total) - t;
   if (l >= kCoderHalf) {
     l -= kCoderHalf;
     PutDigitRun(coder->bits, 1, coder->pending);
@@ -112,9 +124,9 @@ inline uint32_t DecodeTarget(const TRArithCoder* coder, uint32_t total) {
 // taking one code bit per doubling of the range.
 inline void DecodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uint32_t total) {
   uint32_t range = coder->range;
-  const uint32_t t = range * low / total;
+  const uint32_t t = ScaleLow(range, low, total);
   uint32_t d = coder->low - t;
-  range = range * high / total - t;
+  range = ScaleHigh(range, high, total) - t;
   if (range <= kCoderQuarter) {
     const uint32_t k = Doublings(range);
     range <<= k;

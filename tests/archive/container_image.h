@@ -29,7 +29,7 @@ struct ContainerImage {
   test_support::TempFolder* folder;
   std::string path;
   uint32_t start;
-  int32_t table_offset = 0;  // where the table was read from
+  int32_t table_offset = 0;    // where the table was read from
   std::vector<uint8_t> bytes;  // the whole file
   DexHeader header;
   std::vector<DexTableEntry> entries;

@@ -1,0 +1,60 @@
+// The dictionary file: splitting it into window blocks, and reading it.
+#include "lang/dictionary.h"
+
+#include <memory>
+
+namespace lang {
+namespace {
+
+// The window name of a block line "[Name]", or empty for any other line.
+std::string_view BlockName(std::string_view line) {
+  if (line.size() < 3 || line.front() != '[' || line.back() != ']' ||
+      line.find(kLangDelim) != std::string_view::npos) {
+    return {};
+  }
+  return line.substr(1, line.size() - 2);
+}
+
+}  // namespace
+
+Dictionary ParseDictionary(std::string_view bytes) {
+  Dictionary dictionary;
+  std::string_view name;  // window of the current block; empty before the first
+  size_t block_begin = 0;
+  auto close_block = [&](size_t block_end) {
+    if (name.empty()) return;
+    dictionary[std::string(name)].Merge(
+        ParseLangTable(bytes.substr(block_begin, block_end - block_begin)));
+  };
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const size_t line_begin = bytes.size() - rest.size();
+    const std::string_view next = BlockName(TakeLine(&rest));
+    if (next.empty()) continue;
+    close_block(line_begin);
+    name = next;
+    block_begin = bytes.size() - rest.size();
+  }
+  close_block(bytes.size());
+  return dictionary;
+}
+
+bool ReadDictionaryFile(platform::Env* env, const std::string& path, std::string* bytes) {
+  bytes->clear();
+  std::unique_ptr<platform::FileHandle> file;
+  if (env->OpenFile(path, platform::OpenMode::kReadOnly, &file) != platform::kErrorSuccess) {
+    return false;
+  }
+  uint32_t size = 0;
+  bool ok = file->GetSize(&size) == platform::kErrorSuccess && size <= kMaxDictionaryBytes;
+  if (ok) {
+    bytes->resize(size);
+    uint32_t read = 0;
+    ok = file->Read(bytes->data(), size, &read) == platform::kErrorSuccess && read == size;
+  }
+  file->Close();
+  if (!ok) bytes->clear();
+  return ok;
+}
+
+}  // namespace lang
