@@ -27,7 +27,7 @@ take() {
     size=$(stat -c %s "$path")
     (( taken + size > limit )) && continue
     serial=$((serial + 1))
-    cp "$path" "$corpus/$(printf '%04d' "$serial")_$(basename "$path" | tr -c 'A-Za-z0-9._+-\n' '_')"
+    cp "$path" "$corpus/$(printf '%04d' "$serial")_$(basename "$path" | tr -c 'A-Za-z0-9._+\n-' '_')"
     taken=$((taken + size))
   done
 }

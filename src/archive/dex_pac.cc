@@ -106,11 +106,20 @@ bool TRDexPac::OpenUpdate() {
     if (!BeginWrite()) {
       return Fail(Status() == DEX_BAD_PASSWORD ? PacError::kBadPassword : PacError::kNotPresent);
     }
-  } else if (!CreateContainer(0, false)) {
+  } else if (!CreateContainer(table_size_, false)) {
     return Fail(PacError::kRecord);
   }
   if (!LoadDirectory() || !LoadChains()) return Fail(PacError::kDamaged);
   return true;
+}
+
+uint32_t TRDexPac::TableSizeFor(uint64_t records) {
+  uint64_t entries = records + 2 + 1 + 8;
+  uint64_t bytes = entries * DexTableEntry::kSize;
+  // Beyond 32,768 entries (about 1 GB of members) the table grows as usual:
+  // every record write rewrites the whole table.
+  constexpr uint64_t kMaxInitialTable = 1u << 20;
+  return static_cast<uint32_t>(bytes > kMaxInitialTable ? kMaxInitialTable : bytes);
 }
 
 bool TRDexPac::Close() {

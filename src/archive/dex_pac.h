@@ -94,6 +94,16 @@ class TRDexPac : public TRDex {
   // Removes the first item named `name` and frees its blocks.
   bool DeleteItem(const std::string& name);
 
+  // Record table size, in bytes (a multiple of 32; 0: the default 256), of
+  // a package that OpenUpdate creates. A table sized for every record to
+  // come never grows; each growth leaves the old table's space behind, and
+  // the space a file gives up to such growth rises with the square of its
+  // record count.
+  void SetTableSize(uint32_t bytes) { table_size_ = bytes; }
+  // Table size for `records` records besides the directory and chain
+  // records, with the table's own entry and 8 spare entries.
+  static uint32_t TableSizeFor(uint64_t records);
+
   // The folder that "[INSTALLDIR]" stands for; none by default.
   void SetInstallFolder(const std::string& folder) { install_folder_ = folder; }
 
@@ -138,6 +148,7 @@ class TRDexPac : public TRDex {
   std::vector<int32_t> chains_;
   std::vector<TRDexPacDirItem> directory_;
   std::string install_folder_;
+  uint32_t table_size_ = 0;
   PacError error_ = PacError::kNone;
 };
 

@@ -230,6 +230,29 @@ TEST_F(DexPacTest, NewPackageIsAnEmptyContainerUntilClose) {
   EXPECT_EQ(fs::file_size(package), 360u);
 }
 
+TEST_F(DexPacTest, ATableSizedForEveryRecordNeverGrows) {
+  std::string sized = Path("sized.dxp");
+  std::string source = Write("s", RandomBytes(9 * 30000, 12));
+  const uint32_t table = TRDexPac::TableSizeFor(10);
+  EXPECT_EQ(table, (10 + 2 + 1 + 8) * 32u);
+  {
+    TRDexPac pac(sized, "", &env_);
+    pac.SetTableSize(table);
+    ASSERT_TRUE(pac.OpenUpdate());
+    ASSERT_TRUE(pac.AddMember(source, "s", "", 0));
+    ASSERT_TRUE(pac.Close());
+    EXPECT_EQ(pac.Header().TableEntry.Offset, 96);
+    EXPECT_EQ(pac.Header().TableEntry.StoredLength, static_cast<int32_t>(table));
+  }
+  std::string grown = Path("grown.dxp");
+  TRDexPac pac(grown, "", &env_);
+  ASSERT_TRUE(pac.OpenUpdate());
+  ASSERT_TRUE(pac.AddMember(source, "s", "", 0));
+  ASSERT_TRUE(pac.Close());
+  EXPECT_GT(pac.Header().TableEntry.Offset, 96);
+  EXPECT_LT(fs::file_size(sized), fs::file_size(grown));
+}
+
 TEST_F(DexPacTest, NamesAreCaseBlindAndTheFirstOfEqualNamesWins) {
   std::string package = Build(
       "names.dxp",

@@ -206,13 +206,18 @@ int Add(const Options& options) {
   }
   if (TooShortForPackage(package)) return Fail("'" + package + "' is not a package");
   archive::TRDexPac pac(package, options.Value("--password"), ToolEnv());
-  if (!pac.IsPresent() && !ApplyCreateOptions(options, &pac, &error)) {
-    return UsageError(error, "add --help");
+  uint64_t total = 0;
+  uint64_t blocks = 0;
+  for (const Source& source : sources) {
+    total += source.size;
+    blocks += source.size / archive::MEMBER_BLOCK_SIZE + 1;
+  }
+  if (!pac.IsPresent()) {
+    if (!ApplyCreateOptions(options, &pac, &error)) return UsageError(error, "add --help");
+    pac.SetTableSize(archive::TRDexPac::TableSizeFor(blocks));
   }
   if (!pac.OpenUpdate()) return PackageFailure(package, pac);
   if (pac.IsReadOnly()) return Fail("'" + package + "' is read-only");
-  uint64_t total = 0;
-  for (const Source& source : sources) total += source.size;
   std::string failure;
   {
     Progress progress("adding", total);
