@@ -35,6 +35,7 @@ yes 'a line of text for the package' | head -c 70001 >"$W/tree/sub/text.txt"
 printf 'device' >"$W/CON"
 printf 'MZ host program' >"$W/host.exe"
 printf 'MZ' >"$W/tiny.exe"
+mkdir "$W/linked" && ln -s "$W/folder" "$W/linked/INSTALLDIR"
 
 failed=0
 count=0

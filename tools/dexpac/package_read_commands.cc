@@ -151,15 +151,21 @@ int ExtractOne(archive::TRDexPac* pac, size_t index, const Options& options) {
       archive::ResolveTargetPath(item.TargetText(), item.NameText(), destination, folders, &path);
   if (check != archive::PathCheck::kOk) return Fail(who + archive::PathCheckText(check));
   fs::path file = NativePath(path);
-  if (!options.Has("-C") && file.is_absolute()) {
-    // The macro's folder is the root: only what lies below it is checked.
-    root = NativePath(path.substr(0, path.size() - item.NameText().size()));
+  const std::string target = item.TargetText();
+  if (!options.Has("-C") && !target.empty() && target[0] == '[') {
+    // Below a macro's folder only what lies under that folder is checked.
+    std::string base;
+    archive::ResolveTargetPath(target.substr(0, target.find(']') + 1), item.NameText(), "", folders,
+                               &base);
+    root = NativePath(base.substr(0, base.size() - item.NameText().size()));
   }
+  // Checked before folders are made (so none is made through a link) and
+  // again after.
+  if (LinkOnTheWay(root, file)) return Fail(who + "a symbolic link lies on the way");
   std::error_code code;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), code);
   if (code) return Fail(who + "cannot create folder '" + file.parent_path().string() + "'");
   if (LinkOnTheWay(root, file)) return Fail(who + "a symbolic link lies on the way");
-  pac->SetInstallFolder(options.Value("--install-dir"));
   if (!pac->ExtractAt(index, destination)) {
     if (pac->Error() == archive::PacError::kBadBlock) fs::remove(file, code);
     return Fail(who + archive::PacErrorText(pac->Error()));
@@ -172,7 +178,6 @@ int Extract(const Options& options) {
   auto pac = OpenForReading(options, &status);
   if (!pac) return status;
   // The first item of each name, in directory order, among those asked for.
-  std::set<std::string> wanted;
   for (size_t i = 1; i < options.positional.size(); ++i) {
     if (!pac->HasItem(options.positional[i])) {
       return Fail("'" + options.positional[0] + "' has no member '" +
@@ -197,6 +202,7 @@ int Extract(const Options& options) {
     chosen.push_back(i);
     total += pac->Item(i).Size;
   }
+  pac->SetInstallFolder(options.Value("--install-dir"));
   Progress progress("extracting", total);
   for (size_t index : chosen) {
     int result = ExtractOne(pac.get(), index, options);

@@ -1,6 +1,7 @@
 // The pinned clock of the package commands.
 #include "dexpac/tool_env.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -21,8 +22,12 @@ std::string PinnedClockEnv::LocalTimeText() {
   std::time_t seconds = static_cast<std::time_t>(now_);
   const std::tm* parts = std::gmtime(&seconds);
   if (!parts) return "";
-  char text[32];
-  std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y\n", parts);
+  static const char kDays[] = "SunMonTueWedThuFriSat";
+  static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kDays + 3 * parts->tm_wday,
+                kMonths + 3 * parts->tm_mon, parts->tm_mday, parts->tm_hour, parts->tm_min,
+                parts->tm_sec, 1900 + parts->tm_year);
   return text;
 }
 
