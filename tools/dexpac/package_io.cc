@@ -47,22 +47,23 @@ int Guarded(const std::function<int()>& command) {
   }
 }
 
-int RunCommand(const Args& args, const CommandSpec& spec) {
-  const std::string help_ref = std::string(spec.name) + " --help";
+int RunCommand(const Args& args, const PackageCommand& command) {
+  const std::string help_ref = std::string(command.name) + " --help";
   if (IsHelp(args)) {
-    std::cout << spec.help;
+    std::cout << command.help;
     return kExitSuccess;
   }
   Options options;
   std::string error;
-  if (!ParseOptions(args, spec.values, spec.flags, &options, &error)) {
+  if (!ParseOptions(args, command.values, command.flags, &options, &error)) {
     return UsageError(error, help_ref);
   }
   size_t count = options.positional.size();
-  if (count < spec.min_positional || (spec.max_positional && count > spec.max_positional)) {
-    return UsageError(std::string(spec.name) + " needs " + spec.needs, help_ref);
+  if (count < command.min_positional ||
+      (command.max_positional && count > command.max_positional)) {
+    return UsageError(std::string(command.name) + " needs " + command.needs, help_ref);
   }
-  return Guarded([&] { return spec.body(options); });
+  return Guarded([&] { return command.body(options); });
 }
 
 int PackageFailure(const std::string& package, const archive::TRDexPac& pac) {

@@ -17,7 +17,7 @@ namespace dexpac {
 
 // A package command: its name, help text, options, how many positional
 // arguments it takes (max 0: any number), and its body.
-struct CommandSpec {
+struct PackageCommand {
   const char* name;
   const char* help;
   std::set<std::string> values;
@@ -30,7 +30,7 @@ struct CommandSpec {
 
 // Prints the help for a lone --help; otherwise parses the options and runs
 // the body under Guarded.
-int RunCommand(const Args& args, const CommandSpec& spec);
+int RunCommand(const Args& args, const PackageCommand& command);
 
 // The Env every package command uses: the system with a pinned clock.
 platform::Env* ToolEnv();

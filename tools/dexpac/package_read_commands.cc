@@ -296,24 +296,25 @@ const std::set<std::string> kPasswordOnly = {"--password"};
 }  // namespace
 
 int RunListCommand(const Args& args) {
-  static const CommandSpec spec{"list", kListHelp, kPasswordOnly, {}, 1, 1, "one PKG", List};
-  return RunCommand(args, spec);
+  static const PackageCommand command{"list", kListHelp, kPasswordOnly, {}, 1, 1, "one PKG", List};
+  return RunCommand(args, command);
 }
 
 int RunExtractCommand(const Args& args) {
-  static const CommandSpec spec{
+  static const PackageCommand command{
       "extract", kExtractHelp, {"--password", "-C", "--install-dir"}, {}, 1, 0, "PKG", Extract};
-  return RunCommand(args, spec);
+  return RunCommand(args, command);
 }
 
 int RunVerifyCommand(const Args& args) {
-  static const CommandSpec spec{"verify", kVerifyHelp, kPasswordOnly, {}, 1, 1, "one PKG", Verify};
-  return RunCommand(args, spec);
+  static const PackageCommand command{"verify", kVerifyHelp, kPasswordOnly, {},
+                                      1,        1,           "one PKG",     Verify};
+  return RunCommand(args, command);
 }
 
 int RunInfoCommand(const Args& args) {
-  static const CommandSpec spec{"info", kInfoHelp, kPasswordOnly, {}, 1, 1, "one PKG", Info};
-  return RunCommand(args, spec);
+  static const PackageCommand command{"info", kInfoHelp, kPasswordOnly, {}, 1, 1, "one PKG", Info};
+  return RunCommand(args, command);
 }
 
 }  // namespace dexpac

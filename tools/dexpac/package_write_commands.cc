@@ -260,27 +260,27 @@ int Delete(const Options& options) {
 }  // namespace
 
 int RunCreateCommand(const Args& args) {
-  static const CommandSpec spec{"create", kCreateHelp, kCreateValues, kCreateFlags,
-                                1,        1,           "one PKG",     Create};
-  return RunCommand(args, spec);
+  static const PackageCommand command{"create", kCreateHelp, kCreateValues, kCreateFlags,
+                                      1,        1,           "one PKG",     Create};
+  return RunCommand(args, command);
 }
 
 int RunAddCommand(const Args& args) {
-  static const CommandSpec spec{"add",
-                                kAddHelp,
-                                {"--password", "--kind", "--append-to", "--target"},
-                                kCreateFlags,
-                                2,
-                                0,
-                                "PKG and at least one FILE or DIR",
-                                Add};
-  return RunCommand(args, spec);
+  static const PackageCommand command{"add",
+                                      kAddHelp,
+                                      {"--password", "--kind", "--append-to", "--target"},
+                                      kCreateFlags,
+                                      2,
+                                      0,
+                                      "PKG and at least one FILE or DIR",
+                                      Add};
+  return RunCommand(args, command);
 }
 
 int RunDeleteCommand(const Args& args) {
-  static const CommandSpec spec{
+  static const PackageCommand command{
       "delete", kDeleteHelp, {"--password"}, {}, 2, 0, "PKG and at least one MEMBER", Delete};
-  return RunCommand(args, spec);
+  return RunCommand(args, command);
 }
 
 }  // namespace dexpac
