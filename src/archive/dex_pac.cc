@@ -367,9 +367,12 @@ bool TRDexPac::DeleteItem(const std::string& name) {
   if (read_only_) return Fail(PacError::kReadOnly);
   long index = FindItem(name);
   if (index < 0) return Fail(PacError::kNotFound);
-  FreeChain(directory_[index].FirstRecord);
+  // The item goes first: a TFileError while its blocks are freed then
+  // leaves unreferenced records, never an item with a half-freed chain.
+  int32_t first = directory_[index].FirstRecord;
   directory_.erase(directory_.begin() + index);
   modified_ = true;
+  FreeChain(first);
   return true;
 }
 
