@@ -237,6 +237,11 @@ uint32_t TRDex::RecordSize(int32_t id) {
 
 bool TRDex::HasRecord(int32_t id) { return FindEntry(id) >= 0; }
 
+uint32_t TRDex::StoredSize(int32_t id) {
+  int index = FindEntry(id);
+  return index < 0 ? 0 : static_cast<uint32_t>(std::max(Entry(index).StoredLength, 0));
+}
+
 std::vector<int32_t> TRDex::RecordIds() const {
   std::vector<int32_t> ids;
   for (int i = 0; has_table_ && i < EntryCount(); ++i) {

@@ -94,6 +94,9 @@ class TRDex {
   uint32_t RecordSize(int32_t id);
   // Whether a record `id` exists (also one of data length 0).
   bool HasRecord(int32_t id);
+  // StoredLength of record `id` (the bytes it occupies in the file); 0 when
+  // there is no such record.
+  uint32_t StoredSize(int32_t id);
   // The ids of all records, in table order (empty when no table is loaded).
   std::vector<int32_t> RecordIds() const;
   // Reads record `id` into `buffer`. In: `*size` is the buffer's capacity;

@@ -1,5 +1,6 @@
 // dexpac: the package tool. Dispatches the first argument to a command
-// group; each group lives in its own file and parses the rest.
+// or command group; each lives in its own file and parses the rest.
+#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -14,15 +15,23 @@ struct CommandGroup {
 };
 
 const CommandGroup kGroups[] = {
+    {"create", "make a new, empty package", dexpac::RunCreateCommand},
+    {"add", "add files and folders to a package", dexpac::RunAddCommand},
+    {"list", "list a package's members", dexpac::RunListCommand},
+    {"extract", "write members to disk", dexpac::RunExtractCommand},
+    {"delete", "remove members from a package", dexpac::RunDeleteCommand},
+    {"verify", "check every block of every member", dexpac::RunVerifyCommand},
+    {"info", "show a package's header and summary", dexpac::RunInfoCommand},
     {"block", "compress or decompress a file as one compressed block", dexpac::RunBlockCommand},
 };
 
 void PrintHelp() {
   std::cout << "Usage: dexpac COMMAND [ARGS...]\n\nCommands:\n";
   for (const CommandGroup& group : kGroups) {
-    std::cout << "  " << group.name << "  " << group.summary << "\n";
+    std::printf("  %-8s %s\n", group.name, group.summary);
   }
-  std::cout << "\nRun 'dexpac COMMAND --help' for a command's arguments.\n";
+  std::cout << "\nRun 'dexpac COMMAND --help' for a command's arguments. A package may be a\n"
+               "file of its own or appended to any other file (see --append-to).\n";
 }
 
 }  // namespace

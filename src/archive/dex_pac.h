@@ -1,0 +1,157 @@
+// TRDexPac: a package, that is a container (TRDex) holding an archive of
+// named files. Its directory of TRDexPacDirItem sits in record 1, its chain
+// table in record 2; each member's bytes are cut into blocks of at most
+// 30,000 bytes, one record each, linked through the chain table (word i
+// belongs to record i + 1: 0 free, -1 last block, else the next block's id).
+// The layout is in docs/format.md.
+//
+// Member data and the container's table reach the file at once; the
+// directory and the chain table only at Close. Members are found by name
+// without regard to ASCII letter case; the first of equal names wins.
+//
+// Package files may be hostile. Names and target folders are checked before
+// anything is written (path_macros.h), chains are walked within the chain
+// table's bounds and must match the member's size, and every failure is
+// reported as false with a reason in Error(). A TFileError from the file
+// layer passes through. One object belongs to one thread.
+#ifndef ARCHIVE_DEX_PAC_H_
+#define ARCHIVE_DEX_PAC_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/dex.h"
+#include "archive/dir_item.h"
+#include "archive/path_macros.h"
+
+namespace archive {
+
+constexpr int32_t RECORD_DIRECTORY = 1;
+constexpr int32_t RECORD_CHAINS = 2;
+constexpr int32_t kFirstBlockId = 3;
+constexpr uint32_t MEMBER_BLOCK_SIZE = 30000;
+// Chain word of a member's last block.
+constexpr int32_t kChainEnd = -1;
+// Largest directory or chain record a package may hold: 64 MiB (over
+// 126,000 items; far over the 143,000 blocks of a 4 GiB file).
+constexpr uint32_t kMaxTableRecord = 64u << 20;
+
+// Why the last package operation failed.
+enum class PacError {
+  kNone,
+  kNotOpen,      // no directory: OpenRead / OpenUpdate did not succeed
+  kNotPresent,   // the package file is missing, or holds no readable container
+  kBadPassword,  // protected package, password missing or wrong
+  kDamaged,      // the directory or chain table cannot be read
+  kReadOnly,     // opened read-only, or the file has the read-only attribute
+  kNotFound,     // no member of that name
+  kBadName,      // the member name is not one plain file name
+  kBadTarget,    // the target folder could leave its base folder
+  kNoBase,       // the target's macro names a folder that is not available
+  kTooLong,      // the joined target path is over 255 characters
+  kBrokenChain,  // the member's chain loops, leaves the table or misses blocks
+  kBadBlock,     // a block is unreadable (checksum, decoding) or has a wrong size
+  kSource,       // the source file cannot be read, or changed while being added
+  kTarget,       // the target file cannot be created or written
+  kRecord,       // the container refused a record write
+};
+
+// A one-line description of `error`.
+const char* PacErrorText(PacError error);
+
+class TRDexPac : public TRDex {
+ public:
+  // `password` empty means none. `env` is not owned and must outlive the
+  // object. May throw TFileError (see TRDex).
+  explicit TRDexPac(const std::string& file_name, const std::string& password = "",
+                    platform::Env* env = platform::Env::Default());
+  // Saves nothing: changes not saved by Close are lost.
+  ~TRDexPac() = default;
+
+  // Opens an existing package read-only and loads directory and chain table.
+  bool OpenRead();
+  // Opens a package for changes, creating the file when it is absent.
+  bool OpenUpdate();
+  // Saves directory and chain table when modified, then closes the file.
+  // False, with the file left open, when saving fails.
+  bool Close();
+
+  bool HasItem(const std::string& name) const;
+  // Writes the member to disk: into the folder `destination`, or to the file
+  // it names, or (empty) to the member's target folder. A refused name or
+  // target or a broken chain writes nothing. A failure after the target was
+  // created leaves it partly written. A replaced file keeps its attributes.
+  bool ExtractItem(const std::string& name, const std::string& destination);
+  // The same for the item at `index` (which may share its name with another).
+  bool ExtractAt(size_t index, const std::string& destination);
+  // Adds the file `source` as member `name` with `target` folder (empty:
+  // none). An item of the same name is not replaced. On failure nothing of
+  // the member stays in the package.
+  bool AddMember(const std::string& source, const std::string& name, const std::string& target,
+                 uint32_t item_flags);
+  // Removes the first item named `name` and frees its blocks.
+  bool DeleteItem(const std::string& name);
+
+  // Record table size, in bytes (a multiple of 32; 0: the default 256), of
+  // a package that OpenUpdate creates. A table sized for every record to
+  // come never grows; each growth leaves the old table's space behind, and
+  // the space a file gives up to such growth rises with the square of its
+  // record count.
+  void SetTableSize(uint32_t bytes) { table_size_ = bytes; }
+  // Table size for `records` records besides the directory and chain
+  // records, with the table's own entry and 8 spare entries.
+  static uint32_t TableSizeFor(uint64_t records);
+
+  // The folder that "[INSTALLDIR]" stands for; none by default.
+  void SetInstallFolder(const std::string& folder) { install_folder_ = folder; }
+
+  // Directory access for listing tools; valid while the object lives.
+  size_t ItemCount() const { return directory_.size(); }
+  const TRDexPacDirItem& Item(size_t index) const { return directory_[index]; }
+  // Reads every block of the item at `index`, checking checksums, decoding
+  // and sizes, and writes nothing.
+  bool VerifyItem(size_t index);
+  // Bytes the item's blocks occupy in the file; false when its chain is broken.
+  bool PackedSize(size_t index, uint64_t* size);
+  // The chain table's words (word i belongs to record i + 1).
+  const std::vector<int32_t>& Chains() const { return chains_; }
+
+  bool IsReadOnly() const { return read_only_; }
+  bool IsModified() const { return modified_; }
+  PacError Error() const { return error_; }
+
+ private:
+  bool Fail(PacError error);
+  bool LoadDirectory();
+  bool LoadChains();
+  // Index of the first item named `name` (letter case ignored), or -1.
+  long FindItem(const std::string& name) const;
+  int32_t NewBlockId();
+  int32_t ChainWord(int32_t id) const;
+  void SetChainWord(int32_t id, int32_t value);
+  // The ids of the item's blocks in order, checked against the chain table
+  // and the item's size.
+  bool ItemBlocks(const TRDexPacDirItem& item, std::vector<int32_t>* ids);
+  // Reads every block of `item`, writing it to `target` unless null.
+  bool CopyBlocks(const TRDexPacDirItem& item, TRFile* target);
+  // Frees the records of the chain starting at `first` and zeroes its words.
+  void FreeChain(int32_t first);
+  // Writes the open `source`, DosTime and size known, as blocks from `id`.
+  bool WriteBlocks(TRFile* source, int32_t id, uint32_t size);
+
+  uint32_t file_attributes_;
+  bool read_only_ = false;
+  bool loaded_ = false;
+  bool modified_ = false;
+  std::vector<int32_t> chains_;
+  std::vector<TRDexPacDirItem> directory_;
+  std::string install_folder_;
+  uint32_t table_size_ = 0;
+  PacError error_ = PacError::kNone;
+};
+
+}  // namespace archive
+
+#endif  // ARCHIVE_DEX_PAC_H_
