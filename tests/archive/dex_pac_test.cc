@@ -262,7 +262,13 @@ TEST_F(DexPacTest, NamesAreCaseBlindAndTheFirstOfEqualNamesWins) {
   EXPECT_TRUE(pac.HasItem("READ ME.txt"));
   EXPECT_FALSE(pac.HasItem("ReadMe.txt"));
   ASSERT_TRUE(pac.ExtractItem("rEAD mE.tXT", Out()));
-  EXPECT_EQ(Read(Out() + "rEAD mE.tXT").size(), 0u);  // stored name is used
+  // The file gets the stored name, whatever letter case the caller used (the
+  // folder listing shows it on case-blind file systems too).
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Out())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"Read Me.TXT"});
   EXPECT_EQ(Read(Out() + "Read Me.TXT"), Bytes{1});
   ASSERT_TRUE(pac.ExtractAt(1, Out() + "second.bin"));
   EXPECT_EQ(Read(Out() + "second.bin"), Bytes{2});
