@@ -6,6 +6,9 @@
 
 namespace lang {
 
+TLangDataModule::TLangDataModule(platform::Env* env, std::string exe_path)
+    : TLangDataModule(env, std::move(exe_path), PackageMemberExtractor(env)) {}
+
 TLangDataModule::TLangDataModule(platform::Env* env, std::string exe_path,
                                  PackageExtractor extractor)
     : siLangDispatcher(env),
