@@ -28,9 +28,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-# Wine takes a Windows program's system locale from the Unix locale it is
-# started in. The language tests run Wine in English and in Japanese; a
-# locale that does not exist would silently leave Wine in English.
+# The language tests run Wine in an English and a Japanese Unix locale. Wine
+# takes the system locale identifier from the locale's name alone, but reads
+# host file names in the locale's character set: without the locale itself a
+# Japanese file name comes out garbled (and every shell warns that it cannot
+# set the locale).
 for l in en_US ja_JP; do
   locale -a | grep -qix "$l\.utf-\?8" && continue
   echo "prereqs: generating the locale $l.UTF-8" >&2
