@@ -1,6 +1,8 @@
 // The language module: dictionary loading, language choice and clean-up.
 #include "lang/tsilangdisp.h"
 
+#include <utility>
+
 #include "lang/folders.h"
 #include "lang/languages.h"
 
