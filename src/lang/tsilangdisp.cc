@@ -1,10 +1,15 @@
 // The language module: dictionary loading, language choice and clean-up.
 #include "lang/tsilangdisp.h"
 
+#include <utility>
+
 #include "lang/folders.h"
 #include "lang/languages.h"
 
 namespace lang {
+
+TLangDataModule::TLangDataModule(platform::Env* env, std::string exe_path)
+    : TLangDataModule(env, std::move(exe_path), PackageMemberExtractor(env)) {}
 
 TLangDataModule::TLangDataModule(platform::Env* env, std::string exe_path,
                                  PackageExtractor extractor)

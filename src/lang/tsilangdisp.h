@@ -3,15 +3,16 @@
 // dictionary file at start, chooses the language from the system's locale
 // and removes its extracted copy of the dictionary at exit.
 //
-// The dictionary travels in the program's own package. Reading that package
-// is not this module's business: it is given an extractor, a function that
-// copies one member of a package into a folder.
+// The dictionary travels in the program's own package. The module reads it
+// through an extractor, a function that copies one member of a package into
+// a folder: the package reader of package_extractor.h unless a test gives
+// another.
 #ifndef LANG_TSILANGDISP_H_
 #define LANG_TSILANGDISP_H_
 
-#include <functional>
 #include <string>
 
+#include "lang/package_extractor.h"
 #include "lang/si_lang.h"
 #include "platform/env.h"
 
@@ -22,19 +23,14 @@ constexpr const char* kDictionaryFileName = "AdminInst.sil";
 // The subfolder of the temporary folder the dictionary is extracted into.
 constexpr const char* kDictionarySubfolder = "_$Hv\\";
 
-// Extracts member `name` of the package at `package_path` (a package file or
-// an executable with a package appended) into `folder`, which ends with a
-// separator, giving the file folder + name. Returns true on success; false
-// when there is no package, it cannot be opened, lacks the member or the
-// extraction fails. Must not throw.
-using PackageExtractor = std::function<bool(const std::string& package_path,
-                                            const std::string& name, const std::string& folder)>;
-
 class TLangDataModule {
  public:
   // A module with language 1 and prefix "ENG_". `env` must outlive it;
-  // `exe_path` is the path of the running executable, whose package
-  // `extractor` (may be empty: no package) reads.
+  // `exe_path` is the path of the running executable, whose package is read
+  // with the files of `env` (PackageMemberExtractor).
+  TLangDataModule(platform::Env* env, std::string exe_path);
+  // The same with another package reader; an empty `extractor` means the
+  // executable has no package.
   TLangDataModule(platform::Env* env, std::string exe_path, PackageExtractor extractor);
   // Runs DataModuleDestroy.
   ~TLangDataModule();

@@ -4,27 +4,20 @@
 // are in code page 932.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "lang/catalogue.h"
 #include "lang/code_page.h"
 #include "lang/dictionary.h"
 #include "lang/memory_env.h"
+#include "lang/package_sandbox.h"
 #include "lang/tsilangdisp.h"
 
 namespace lang {
 namespace {
 
-std::string BuiltDictionary() {
-  std::ifstream file(TR_DICTIONARY_PATH, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 class BuiltDictionaryTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(bytes_.empty()) << TR_DICTIONARY_PATH; }
-  const std::string bytes_ = BuiltDictionary();
+  const std::string bytes_ = lang_test::BuiltDictionary();
   const Dictionary dictionary_ = ParseDictionary(bytes_);
 };
 
@@ -89,8 +82,7 @@ TEST_F(BuiltDictionaryTest, LoadsOnAJapaneseSystemInCodePage932) {
   TsiCustomLang main(std::string(kMainWindowName), kMainWindowTable, &module.siLangDispatcher);
   module.LoadDictionary(kDictionaryFileName);
   module.ChooseSystemLanguage();
-  // "インストール" converted by iconv.
-  EXPECT_EQ(main.GetTextOrDefault("IDS_6"), "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b");
+  EXPECT_EQ(main.GetTextOrDefault("IDS_6"), lang_test::kInstallJapanese);
   EXPECT_EQ(main.GetTextOrDefault("SHORTCUT"),
             "Halvane Enterprise \x8a\xc7\x97\x9d\x83\x63\x81\x5b\x83\x8b");  // 管理ツール
   for (const auto& [key, texts] : main.Table().Entries(LangSection::kStrings)) {

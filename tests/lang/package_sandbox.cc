@@ -1,0 +1,104 @@
+// Fixtures for the language tests over real files.
+#include "lang/package_sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+
+#include "archive/dex_pac.h"
+
+namespace lang_test {
+namespace {
+
+// Bytes of the stand-in executable in front of its package.
+constexpr size_t kProgramSize = 3000;
+
+}  // namespace
+
+std::string BuiltDictionary() {
+  std::ifstream file(TR_DICTIONARY_PATH, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+PackageSandbox::PackageSandbox() {
+  static std::atomic<int> serial{0};
+  folder_ =
+      std::filesystem::temp_directory_path() /
+      ("tr_lang_test_" + std::to_string(std::random_device()()) + "_" + std::to_string(serial++));
+  std::filesystem::create_directories(folder_ / "setup");
+  std::filesystem::create_directories(folder_ / "temp");
+  root_ = folder_.string();
+  env_.temp_path = TempFolder();
+}
+
+PackageSandbox::~PackageSandbox() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+void PackageSandbox::WriteFile(const std::string& path, const std::string& bytes) {
+  std::unique_ptr<platform::FileHandle> file;
+  ASSERT_EQ(env_.OpenFile(path, platform::OpenMode::kCreateAlways, &file), platform::kErrorSuccess)
+      << path;
+  uint32_t written = 0;
+  EXPECT_EQ(file->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &written),
+            platform::kErrorSuccess);
+  EXPECT_EQ(written, bytes.size()) << path;
+  EXPECT_EQ(file->Close(), platform::kErrorSuccess) << path;
+}
+
+std::string PackageSandbox::ReadFile(const std::string& path) {
+  std::unique_ptr<platform::FileHandle> file;
+  uint32_t size = 0;
+  if (env_.OpenFile(path, platform::OpenMode::kReadOnly, &file) != platform::kErrorSuccess) {
+    return std::string();
+  }
+  std::string bytes;
+  if (file->GetSize(&size) == platform::kErrorSuccess) {
+    bytes.resize(size);
+    uint32_t read = 0;
+    file->Read(bytes.data(), size, &read);
+    bytes.resize(read);
+  }
+  file->Close();
+  return bytes;
+}
+
+bool PackageSandbox::FileExists(const std::string& path) {
+  const uint32_t attributes = env_.GetFileAttributes(path);
+  return attributes != platform::kInvalidAttributes &&
+         (attributes & platform::kAttributeDirectory) == 0;
+}
+
+bool PackageSandbox::FolderExists(const std::string& path) {
+  const uint32_t attributes = env_.GetFileAttributes(path);
+  return attributes != platform::kInvalidAttributes &&
+         (attributes & platform::kAttributeDirectory) != 0;
+}
+
+std::string PackageSandbox::BuildPackage(const std::string& name, const Members& members,
+                                         const std::string& password) {
+  const std::string package = Path(name);
+  const std::string source = Path("member.tmp");
+  archive::TRDexPac pac(package, password, &env_);
+  EXPECT_TRUE(pac.OpenUpdate()) << package;
+  for (const auto& [member, bytes] : members) {
+    WriteFile(source, bytes);
+    EXPECT_TRUE(pac.AddMember(source, member, "", 0)) << archive::PacErrorText(pac.Error());
+  }
+  EXPECT_TRUE(pac.Close()) << package;
+  env_.DeleteFile(source);
+  return package;
+}
+
+void PackageSandbox::WriteExe(const std::string& package) {
+  std::string bytes = "MZ" + std::string(kProgramSize - 2, '\x90');
+  if (!package.empty()) bytes += ReadFile(package);
+  WriteFile(ExePath(), bytes);
+}
+
+}  // namespace lang_test
