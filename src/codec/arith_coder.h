@@ -95,7 +95,8 @@ inline void EmitDigits(TRArithCoder* coder, uint32_t digits, uint32_t k) {
 // and total below the range. Each doubling of the range emits the top digit
 // of the low register; a carry out of it makes the pending digits final as
 // a 1 followed by zeros.
-inline void EncodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uint32_t total) {
+[[gnu::always_inline]] inline void EncodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high,
+                                                  uint32_t total) {
   uint32_t range = coder->range;
   const uint32_t t = ScaleLow(range, low, total);
   uint32_t l = coder->low + t;
@@ -122,7 +123,8 @@ inline uint32_t DecodeTarget(const TRArithCoder* coder, uint32_t total) {
 
 // Consumes the interval [low, high) of `total` that DecodeTarget located,
 // taking one code bit per doubling of the range.
-inline void DecodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uint32_t total) {
+[[gnu::always_inline]] inline void DecodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high,
+                                                  uint32_t total) {
   uint32_t range = coder->range;
   const uint32_t t = ScaleLow(range, low, total);
   uint32_t d = coder->low - t;
