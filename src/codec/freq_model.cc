@@ -19,12 +19,14 @@ inline uint32_t CoveredBelow(const uint16_t* tree, uint32_t i) {
   return sub;
 }
 
-// The sum of the counts of indices 1 .. i. Entry 0 is always zero, so the
-// walk runs a fixed number of steps instead of branching on the bits of i.
+// The sum of the counts of indices 1 .. i, for i below the alphabet size
+// (so below twice the top step). Entry 0 is always zero, so the walk runs a
+// fixed number of steps, one per bit i can have, instead of branching on
+// the bits of i.
 inline uint32_t Prefix(const TRFreqModel* model, uint32_t i) {
   const uint16_t* tree = model->tree.get();
   uint32_t sum = 0;
-  for (uint32_t bit = model->tree_size; bit > 1; bit >>= 1) {
+  for (uint32_t bit = model->top_step; bit > 0; bit >>= 1) {
     sum += tree[i];
     i &= i - 1;
   }
@@ -67,6 +69,8 @@ bool CreateFreqModel(TRFreqModel* model, TRArithCoder* coder, uint32_t alphabet)
   const bool reuse = model->tree != nullptr && model->tree_size == size;
   model->coder = coder;
   model->tree_size = size;
+  model->top_step = 0;
+  for (uint32_t step = 1; step < alphabet; step *= 2) model->top_step = step;
   model->escape = 1;
   model->total = 0;
   model->limit = coder->total_limit;
@@ -112,7 +116,9 @@ int DecodeSymbol(TRFreqModel* model) {
   const uint16_t* tree = model->tree.get();
   uint32_t pos = 0;
   uint32_t rem = target + 1;
-  for (uint32_t step = model->tree_size / 2; step > 0; step /= 2) {
+  // Every symbol lies below twice the top step; the entry at a power of two
+  // as large as the alphabet holds the whole total and is never passed.
+  for (uint32_t step = model->top_step; step > 0; step /= 2) {
     // Written without a branch: the way down is as random as the data.
     const uint32_t count = tree[pos + step];
     const uint32_t take = 0u - static_cast<uint32_t>(count < rem);
