@@ -118,11 +118,27 @@ int DecodeSymbol(TRFreqModel* model) {
   uint32_t rem = target + 1;
   // Every symbol lies below twice the top step; the entry at a power of two
   // as large as the alphabet holds the whole total and is never passed.
-  for (uint32_t step = model->top_step; step > 0; step /= 2) {
-    // Written without a branch: the way down is as random as the data.
+  // Each round takes two levels: both entries the second level might need
+  // are loaded with the first, halving the chain of dependent loads. The
+  // way down is as random as the data, so it is written without branches.
+  uint32_t step = model->top_step;
+  for (; step >= 2; step /= 4) {
+    const uint32_t half = step / 2;
     const uint32_t count = tree[pos + step];
+    const uint32_t below = tree[pos + half];
+    const uint32_t above = tree[pos + step + half];
     const uint32_t take = 0u - static_cast<uint32_t>(count < rem);
     pos += step & take;
+    rem -= count & take;
+    const uint32_t next = (above & take) | (below & ~take);
+    const uint32_t take_next = 0u - static_cast<uint32_t>(next < rem);
+    pos += half & take_next;
+    rem -= next & take_next;
+  }
+  if (step == 1) {
+    const uint32_t count = tree[pos + 1];
+    const uint32_t take = 0u - static_cast<uint32_t>(count < rem);
+    pos += take & 1;
     rem -= count & take;
   }
   // The descent leaves rem = target + 1 - (the counts below index pos + 1).
