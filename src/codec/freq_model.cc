@@ -9,8 +9,6 @@
 namespace codec {
 namespace {
 
-inline uint32_t LowBit(uint32_t i) { return i & (0u - i); }
-
 // The sum of the counts below tree index `i` that entry i also covers.
 inline uint32_t CoveredBelow(const uint16_t* tree, uint32_t i) {
   const uint32_t parent = i & (i - 1);
@@ -33,13 +31,17 @@ inline uint32_t Prefix(const TRFreqModel* model, uint32_t i) {
   return sum;
 }
 
-// Adds one to the count at tree index `i`.
+// Adds one to the count at tree index `i` (1 .. S - 1). Of the entries
+// whose lowest bit is 2^k, only (q + 1) * 2^k with q = (i - 1) >> k covers
+// i, and only when q is even. Adding 0 or 1 at every level instead of
+// climbing from i keeps the loop length fixed, so it never mispredicts.
 inline void AddOne(TRFreqModel* model, uint32_t i) {
   uint16_t* tree = model->tree.get();
-  do {
-    ++tree[i];
-    i += LowBit(i);
-  } while (i < model->tree_size);
+  const uint32_t levels = static_cast<uint32_t>(__builtin_ctz(model->tree_size));
+  for (uint32_t k = 0; k < levels; ++k) {
+    const uint32_t q = (i - 1) >> k;
+    tree[(q | 1) << k] = static_cast<uint16_t>(tree[(q | 1) << k] + (~q & 1));
+  }
 }
 
 inline void HalveWhileOverLimit(TRFreqModel* model) {
