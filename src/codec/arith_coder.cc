@@ -4,6 +4,19 @@
 
 namespace codec {
 
+const uint32_t* ReciprocalTable() {
+  static uint32_t table[kFrequencyCeiling + 1];
+  static const bool built = [] {
+    for (uint32_t total = 1; total <= kFrequencyCeiling; ++total) {
+      const uint64_t power = uint64_t{1} << ReciprocalShift(total);
+      table[total] = static_cast<uint32_t>((power + total - 1) / total - 1);
+    }
+    return true;
+  }();
+  (void)built;
+  return table;
+}
+
 void StartEncode(TRArithCoder* coder) {
   coder->low = 0;
   coder->range = kCoderHalf;

@@ -33,12 +33,43 @@ struct TRArithCoder {
   uint32_t pending = 0;                     // encoder only
   uint32_t low = 0;                         // encoder: L; decoder: D
   uint32_t range = kCoderHalf;
+  const uint32_t* reciprocals = nullptr;  // ReciprocalTable()
 };
+
+// Totals are divided by multiplying with a reciprocal, which gives exactly
+// floor(a / total) for every product a = range * count (below 2^31) and
+// total in 1 .. kFrequencyCeiling: with s = 31 + ceil(log2 total) and
+// m = ceil(2^s / total) = (2^s + e) / total, 0 <= e < total <= 2^(s - 31),
+// a * m / 2^s exceeds a / total by a * e / (total * 2^s) < 1 / total, too
+// little to reach the next integer; m <= 2^32, so a * m fits 64 bits.
+// Entry `total` of the table holds m - 1. Built on first use.
+const uint32_t* ReciprocalTable();
 
 // Binds a fresh coder to the bit buffer it writes or reads.
 inline void InitArithCoder(TRArithCoder* coder, TRBitBuffer* bits) {
   *coder = TRArithCoder();
   coder->bits = bits;
+  coder->reciprocals = ReciprocalTable();
+}
+
+// The shift s of the reciprocal of `total` (1 .. kFrequencyCeiling).
+inline uint32_t ReciprocalShift(uint32_t total) {
+  return 31 + 32 - static_cast<uint32_t>(__builtin_clz((total - 1) | 1));
+}
+
+// The divisor of a coded interval: `total` with its reciprocal.
+struct Divisor {
+  uint64_t multiplier;
+  uint32_t shift;
+};
+
+inline Divisor DivisorOf(const TRArithCoder* coder, uint32_t total) {
+  return {uint64_t{coder->reciprocals[total]} + 1, ReciprocalShift(total)};
+}
+
+// floor(range * count / total).
+inline uint32_t Scale(uint32_t range, uint32_t count, Divisor total) {
+  return static_cast<uint32_t>(uint64_t{range * count} * total.multiplier >> total.shift);
 }
 
 void StartEncode(TRArithCoder* coder);
@@ -46,18 +77,6 @@ void StartEncode(TRArithCoder* coder);
 void FinishEncode(TRArithCoder* coder);
 // Reads the first 16 code bits; the bit buffer's first byte must be loaded.
 void StartDecode(TRArithCoder* coder);
-
-// floor(range * low / total), without dividing for the first symbol's
-// interval (low = 0, as for a match length of 0).
-inline uint32_t ScaleLow(uint32_t range, uint32_t low, uint32_t total) {
-  return low == 0 ? 0 : range * low / total;
-}
-
-// floor(range * high / total), without dividing for the top interval
-// (high = total, as for every escape).
-inline uint32_t ScaleHigh(uint32_t range, uint32_t high, uint32_t total) {
-  return high == total ? range : range * high / total;
-}
 
 // The number of doublings that take a range of 1 .. 32768 above 32768.
 inline uint32_t Doublings(uint32_t range) {
@@ -95,11 +114,13 @@ inline void EmitDigits(TRArithCoder* coder, uint32_t digits, uint32_t k) {
 // and total below the range. Each doubling of the range emits the top digit
 // of the low register; a carry out of it makes the pending digits final as
 // a 1 followed by zeros.
-inline void EncodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uint32_t total) {
+[[gnu::always_inline]] inline void EncodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high,
+                                                  uint32_t total) {
+  const Divisor divisor = DivisorOf(coder, total);
   uint32_t range = coder->range;
-  const uint32_t t = ScaleLow(range, low, total);
+  const uint32_t t = Scale(range, low, divisor);
   uint32_t l = coder->low + t;
-  range = ScaleHigh(range, high, total) - t;
+  range = Scale(range, high, divisor) - t;
   if (l >= kCoderHalf) {
     l -= kCoderHalf;
     PutDigitRun(coder->bits, 1, coder->pending);
@@ -122,11 +143,13 @@ inline uint32_t DecodeTarget(const TRArithCoder* coder, uint32_t total) {
 
 // Consumes the interval [low, high) of `total` that DecodeTarget located,
 // taking one code bit per doubling of the range.
-inline void DecodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high, uint32_t total) {
+[[gnu::always_inline]] inline void DecodeInterval(TRArithCoder* coder, uint32_t low, uint32_t high,
+                                                  uint32_t total) {
+  const Divisor divisor = DivisorOf(coder, total);
   uint32_t range = coder->range;
-  const uint32_t t = ScaleLow(range, low, total);
+  const uint32_t t = Scale(range, low, divisor);
   uint32_t d = coder->low - t;
-  range = ScaleHigh(range, high, total) - t;
+  range = Scale(range, high, divisor) - t;
   if (range <= kCoderQuarter) {
     const uint32_t k = Doublings(range);
     range <<= k;

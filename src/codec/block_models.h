@@ -14,6 +14,11 @@
 // starts from fresh state, but the storage of the table and the models is
 // kept from block to block, so a run of blocks allocates it once. Its
 // members point at each other, so it is neither copied nor moved.
+//
+// The hash table is emptied without touching it: each block stores its
+// positions offset by a base that lies above every value an earlier block
+// stored, so an entry below the current base is empty. Only when the bases
+// would pass 32 bits is the table cleared and the base started again.
 #ifndef CODEC_BLOCK_MODELS_H_
 #define CODEC_BLOCK_MODELS_H_
 
@@ -45,13 +50,15 @@ struct TRBlockModels {
   bool context_ready[256] = {};  // created for the current block
   TRSymbolCoder literals;
   TRSymbolCoder lengths;
-  std::unique_ptr<uint32_t[]> hash_table;  // positions; 0 is empty
+  std::unique_ptr<uint32_t[]> hash_table;  // hash_base + position; below it is empty
+  uint32_t hash_base = 0;                  // the current block's offset
+  uint32_t next_hash_base = 0;             // above all this block can store
 };
 
-// Starts a block coding through the `size` bytes at `area`: fresh bit
-// buffer, coder and symbol coders, no context models and an empty hash
-// table. Returns false when memory runs out.
-bool StartBlockModels(TRBlockModels* models, uint8_t* area, uint32_t size);
+// Starts a block of `length` positions coding through the `size` bytes at
+// `area`: fresh bit buffer, coder and symbol coders, no context models and
+// an empty hash table. Returns false when memory runs out.
+bool StartBlockModels(TRBlockModels* models, uint32_t length, uint8_t* area, uint32_t size);
 
 // Frees every model and the hash table. Safe on partly built state.
 void ReleaseBlockModels(TRBlockModels* models);
@@ -65,6 +72,15 @@ inline TRFreqModel* ContextModel(TRBlockModels* models, uint32_t context) {
     models->context_ready[context] = true;
   }
   return model;
+}
+
+// Enters position `p` in the hash table slot for its hash `h` and returns
+// the position the slot named before, or 0 when it was empty.
+inline uint32_t SwapHashSlot(TRBlockModels* models, uint32_t h, uint32_t p) {
+  uint32_t& slot = models->hash_table[h];
+  const uint32_t before = slot;
+  slot = models->hash_base + p;
+  return before >= models->hash_base ? before - models->hash_base : 0;
 }
 
 // Hash of position p >= 3 over the three bytes before it.

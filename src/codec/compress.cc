@@ -69,7 +69,7 @@ bool TRCompress::Compress(const uint8_t* input, uint32_t length, std::unique_ptr
 }
 
 bool TRCompress::Encode(const uint8_t* b, uint32_t length, uint32_t* needed) {
-  if (!StartBlockModels(&models_, code_.get(), code_size_)) return false;
+  if (!StartBlockModels(&models_, length, code_.get(), code_size_)) return false;
   StartEncode(&models_.coder);
   // Positions past the input are zero bytes of slack.
   for (uint32_t p = 0; p < 3; ++p) {
@@ -80,9 +80,7 @@ bool TRCompress::Encode(const uint8_t* b, uint32_t length, uint32_t* needed) {
   while (p < length) {
     // The next step most often starts at p + 1; fetch its slot early.
     if (p + 1 < length) __builtin_prefetch(&table[BlockHash(b, p + 1)]);
-    uint32_t& slot = table[BlockHash(b, p)];
-    uint32_t from = slot;
-    slot = p;
+    const uint32_t from = SwapHashSlot(&models_, BlockHash(b, p), p);
     if (from != 0) {
       uint32_t match = MatchLength(b, from, p, length);
       EncodeMatchLength(match);

@@ -67,19 +67,16 @@ bool TRDecompress::Decompress(const uint8_t* block, uint32_t block_length,
 }
 
 bool TRDecompress::Decode(uint32_t length) {
-  if (!StartBlockModels(&models_, code_.get(), code_length_)) return false;
+  if (!StartBlockModels(&models_, length, code_.get(), code_length_)) return false;
   LoadFirstByte(&models_.bits);
   StartDecode(&models_.coder);
   uint8_t* b = area_.get();
   for (uint32_t p = 0; p < 3; ++p) {
     if (!DecodeLiteral(kFirstLiteralContext, &b[p])) return false;
   }
-  uint32_t* table = models_.hash_table.get();
   uint32_t p = 3;
   while (p < length) {
-    uint32_t& slot = table[BlockHash(b, p)];
-    uint32_t from = slot;
-    slot = p;
+    const uint32_t from = SwapHashSlot(&models_, BlockHash(b, p), p);
     if (from != 0) {
       // A match may fill the area up to the byte kept for the literal.
       const uint32_t room = area_size_ - 1 - p;

@@ -9,8 +9,6 @@
 namespace codec {
 namespace {
 
-inline uint32_t LowBit(uint32_t i) { return i & (0u - i); }
-
 // The sum of the counts below tree index `i` that entry i also covers.
 inline uint32_t CoveredBelow(const uint16_t* tree, uint32_t i) {
   const uint32_t parent = i & (i - 1);
@@ -19,25 +17,31 @@ inline uint32_t CoveredBelow(const uint16_t* tree, uint32_t i) {
   return sub;
 }
 
-// The sum of the counts of indices 1 .. i. Entry 0 is always zero, so the
-// walk runs a fixed number of steps instead of branching on the bits of i.
+// The sum of the counts of indices 1 .. i, for i below the alphabet size
+// (so below twice the top step). Entry 0 is always zero, so the walk runs a
+// fixed number of steps, one per bit i can have, instead of branching on
+// the bits of i.
 inline uint32_t Prefix(const TRFreqModel* model, uint32_t i) {
   const uint16_t* tree = model->tree.get();
   uint32_t sum = 0;
-  for (uint32_t bit = model->tree_size; bit > 1; bit >>= 1) {
+  for (uint32_t bit = model->top_step; bit > 0; bit >>= 1) {
     sum += tree[i];
     i &= i - 1;
   }
   return sum;
 }
 
-// Adds one to the count at tree index `i`.
+// Adds one to the count at tree index `i` (1 .. S - 1). Of the entries
+// whose lowest bit is 2^k, only (q + 1) * 2^k with q = (i - 1) >> k covers
+// i, and only when q is even. Adding 0 or 1 at every level instead of
+// climbing from i keeps the loop length fixed, so it never mispredicts.
 inline void AddOne(TRFreqModel* model, uint32_t i) {
   uint16_t* tree = model->tree.get();
-  do {
-    ++tree[i];
-    i += LowBit(i);
-  } while (i < model->tree_size);
+  const uint32_t levels = static_cast<uint32_t>(__builtin_ctz(model->tree_size));
+  for (uint32_t k = 0; k < levels; ++k) {
+    const uint32_t q = (i - 1) >> k;
+    tree[(q | 1) << k] = static_cast<uint16_t>(tree[(q | 1) << k] + (~q & 1));
+  }
 }
 
 inline void HalveWhileOverLimit(TRFreqModel* model) {
@@ -67,6 +71,8 @@ bool CreateFreqModel(TRFreqModel* model, TRArithCoder* coder, uint32_t alphabet)
   const bool reuse = model->tree != nullptr && model->tree_size == size;
   model->coder = coder;
   model->tree_size = size;
+  model->top_step = 0;
+  for (uint32_t step = 1; step < alphabet; step *= 2) model->top_step = step;
   model->escape = 1;
   model->total = 0;
   model->limit = coder->total_limit;
@@ -112,11 +118,29 @@ int DecodeSymbol(TRFreqModel* model) {
   const uint16_t* tree = model->tree.get();
   uint32_t pos = 0;
   uint32_t rem = target + 1;
-  for (uint32_t step = model->tree_size / 2; step > 0; step /= 2) {
-    // Written without a branch: the way down is as random as the data.
+  // Every symbol lies below twice the top step; the entry at a power of two
+  // as large as the alphabet holds the whole total and is never passed.
+  // Each round takes two levels: both entries the second level might need
+  // are loaded with the first, halving the chain of dependent loads. The
+  // way down is as random as the data, so it is written without branches.
+  uint32_t step = model->top_step;
+  for (; step >= 2; step /= 4) {
+    const uint32_t half = step / 2;
     const uint32_t count = tree[pos + step];
+    const uint32_t below = tree[pos + half];
+    const uint32_t above = tree[pos + step + half];
     const uint32_t take = 0u - static_cast<uint32_t>(count < rem);
     pos += step & take;
+    rem -= count & take;
+    const uint32_t next = (above & take) | (below & ~take);
+    const uint32_t take_next = 0u - static_cast<uint32_t>(next < rem);
+    pos += half & take_next;
+    rem -= next & take_next;
+  }
+  if (step == 1) {
+    const uint32_t count = tree[pos + 1];
+    const uint32_t take = 0u - static_cast<uint32_t>(count < rem);
+    pos += take & 1;
     rem -= count & take;
   }
   // The descent leaves rem = target + 1 - (the counts below index pos + 1).

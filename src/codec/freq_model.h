@@ -25,6 +25,7 @@ namespace codec {
 struct TRFreqModel {
   TRArithCoder* coder = nullptr;  // not owned
   uint32_t tree_size = 0;         // S: smallest power of two >= alphabet + 1
+  uint32_t top_step = 0;          // largest power of two below the alphabet, or 0
   uint32_t escape = 1;            // E
   uint32_t total = 0;             // T
   uint32_t limit = 0;             // M: T + E never exceeds it

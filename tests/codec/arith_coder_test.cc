@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,29 @@ TEST(ArithCoderTest, DecoderFollowsTheEncoder) {
     DecodeInterval(&coder, i[0], i[1], i[2]);
   }
   EXPECT_LE(BitsTaken(&bits), length * 8);
+}
+
+// Interval ends are floor(range * count / total), computed with reciprocals.
+// The error of a reciprocal grows with the dividend, so the largest
+// dividends with the largest remainders are the hardest cases; they hold up
+// to 2^31 - 1, above the largest product 65536 * 32256.
+TEST(ArithCoderTest, ReciprocalsDivideEveryProductExactly) {
+  TRArithCoder coder;
+  InitArithCoder(&coder, nullptr);
+  const uint32_t largest = kCoderHalf * kModelTotalLimit;
+  for (uint32_t total = 1; total <= kFrequencyCeiling; ++total) {
+    const Divisor divisor = DivisorOf(&coder, total);
+    for (uint32_t range : {kCoderQuarter + 1, 50001u, kCoderHalf - 1, kCoderHalf}) {
+      for (uint32_t count : {0u, 1u, total / 3, total - 1, total}) {
+        ASSERT_EQ(Scale(range, count, divisor), range * count / total) << range << " " << count;
+      }
+    }
+    const uint32_t top = largest - largest % total;  // remainder 0
+    const uint32_t last = std::min(top + total - 1, largest);
+    for (uint32_t a : {top - 1, top, last, 0x7FFFFFFFu}) {
+      ASSERT_EQ(Scale(a, 1, divisor), a / total) << a << " / " << total;
+    }
+  }
 }
 
 }  // namespace

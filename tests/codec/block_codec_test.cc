@@ -103,7 +103,8 @@ TEST(BlockCodecTest, RunsRoundTripAroundMatchLengthBoundaries) {
 }
 
 // Random data of several kinds and sizes, with one compressor and one
-// decompressor reused for every block, as the container uses them.
+// decompressor reused for every block, as the container uses them; nothing
+// of an earlier block may change the next one's code.
 TEST(BlockCodecTest, RandomInputsRoundTrip) {
   std::mt19937 random(1969);
   TRCompress compressor;
@@ -131,6 +132,7 @@ TEST(BlockCodecTest, RandomInputsRoundTrip) {
     std::unique_ptr<uint8_t[]> block;
     uint32_t block_length = 0;
     ASSERT_TRUE(compressor.Compress(input.data(), size, &block, &block_length));
+    ASSERT_EQ(Bytes(block.get(), block.get() + block_length), CompressBytes(input)) << round;
     std::unique_ptr<uint8_t[]> output;
     uint32_t output_length = 0;
     ASSERT_TRUE(decompressor.Decompress(block.get(), block_length, &output, &output_length));

@@ -34,12 +34,15 @@ class FreqModelTest : public ::testing::Test {
   TRArithCoder coder;
 };
 
+// Alphabet, tree size, and the largest power of two below the alphabet.
 TEST_F(FreqModelTest, TreeSizeIsThePowerOfTwoAboveTheAlphabet) {
-  const uint32_t cases[][2] = {{1, 2}, {2, 4}, {3, 4}, {255, 256}, {256, 512}, {257, 512}};
+  const uint32_t cases[][3] = {{1, 2, 0},       {2, 4, 1},       {3, 4, 2},      {4, 8, 2},
+                               {255, 256, 128}, {256, 512, 128}, {257, 512, 256}};
   for (const auto& c : cases) {
     TRFreqModel model;
     ASSERT_TRUE(CreateFreqModel(&model, &coder, c[0]));
     EXPECT_EQ(model.tree_size, c[1]) << c[0];
+    EXPECT_EQ(model.top_step, c[2]) << c[0];
     EXPECT_EQ(model.escape, 1u);
     EXPECT_EQ(model.total, 0u);
     EXPECT_EQ(model.limit, 32256u);
