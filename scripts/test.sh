@@ -19,6 +19,10 @@ native() {
   cmake -S . -B build/native -G Ninja -DTR_SANITIZE=ON -DTR_BENCH=ON >/dev/null
   cmake --build build/native -j "$jobs"
   ctest --test-dir build/native --output-on-failure -j "$jobs"
+  # The codec as shipped: optimised, without sanitizers.
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTR_BENCH=OFF >/dev/null
+  cmake --build build/release -j "$jobs" --target codec_test
+  build/release/tests/codec/codec_test --gtest_brief=1
 }
 
 fuzz() {
