@@ -20,9 +20,10 @@ native() {
   cmake --build build/native -j "$jobs"
   ctest --test-dir build/native --output-on-failure -j "$jobs"
   # The codec as shipped: optimised, without sanitizers.
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTR_BENCH=OFF >/dev/null
-  cmake --build build/release -j "$jobs" --target codec_test
-  build/release/tests/codec/codec_test --gtest_brief=1
+  cmake -S . -B build/optimised -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+    -DTR_BENCH=OFF >/dev/null
+  cmake --build build/optimised -j "$jobs" --target codec_test
+  build/optimised/tests/codec/codec_test --gtest_brief=1
 }
 
 fuzz() {
