@@ -10,6 +10,7 @@
 #include <random>
 
 #include "archive/dex_pac.h"
+#include "support/temp_folder.h"
 
 namespace lang_test {
 namespace {
@@ -52,20 +53,8 @@ void PackageSandbox::WriteFile(const std::string& path, const std::string& bytes
 }
 
 std::string PackageSandbox::ReadFile(const std::string& path) {
-  std::unique_ptr<platform::FileHandle> file;
-  uint32_t size = 0;
-  if (env_.OpenFile(path, platform::OpenMode::kReadOnly, &file) != platform::kErrorSuccess) {
-    return std::string();
-  }
-  std::string bytes;
-  if (file->GetSize(&size) == platform::kErrorSuccess) {
-    bytes.resize(size);
-    uint32_t read = 0;
-    file->Read(bytes.data(), size, &read);
-    bytes.resize(read);
-  }
-  file->Close();
-  return bytes;
+  const std::vector<uint8_t> bytes = test_support::ReadWholeFile(&env_, path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 bool PackageSandbox::FileExists(const std::string& path) {

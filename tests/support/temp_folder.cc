@@ -40,11 +40,11 @@ std::string TempFolder::WriteFile(const std::string& name, const std::vector<uin
   return path;
 }
 
-std::vector<uint8_t> TempFolder::ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadWholeFile(platform::Env* env, const std::string& path) {
   std::vector<uint8_t> bytes;
   std::unique_ptr<platform::FileHandle> file;
   uint32_t size = 0;
-  if (env_->OpenFile(path, platform::OpenMode::kReadOnly, &file) != 0) return bytes;
+  if (env->OpenFile(path, platform::OpenMode::kReadOnly, &file) != 0) return bytes;
   if (file->GetSize(&size) == 0) {
     bytes.resize(size);
     uint32_t read = 0;
@@ -53,6 +53,10 @@ std::vector<uint8_t> TempFolder::ReadFile(const std::string& path) {
   }
   file->Close();
   return bytes;
+}
+
+std::vector<uint8_t> TempFolder::ReadFile(const std::string& path) {
+  return ReadWholeFile(env_, path);
 }
 
 }  // namespace test_support

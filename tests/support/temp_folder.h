@@ -11,6 +11,10 @@
 
 namespace test_support {
 
+// The whole content of the file at `path`, read through `env` (empty when
+// unreadable).
+std::vector<uint8_t> ReadWholeFile(platform::Env* env, const std::string& path);
+
 class TempFolder {
  public:
   explicit TempFolder(platform::Env* env = platform::Env::Default());
