@@ -143,21 +143,30 @@ bool TRDexPac::Close() {
   return CloseFile() || Fail(PacError::kRecord);
 }
 
+bool TRDexPac::ReadTableRecord(int32_t id, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  if (!HasRecord(id)) return true;
+  uint32_t size = RecordSize(id);
+  if (size > kMaxTableRecord) return false;
+  // Some slack keeps the buffer non-empty, so an empty record still gets a
+  // valid buffer pointer.
+  bytes->resize(size + 4);
+  uint32_t length = static_cast<uint32_t>(bytes->size());
+  if (!ReadRecord(id, bytes->data(), &length) || length != size) return false;
+  bytes->resize(size);
+  return true;
+}
+
 // A package without record 1 has an empty directory. A directory record that
 // exists but cannot be read makes the open fail: carrying on would show blank
 // items and, after a change, save them over the real ones.
 bool TRDexPac::LoadDirectory() {
   if (loaded_) return true;
   directory_.clear();
-  if (HasRecord(RECORD_DIRECTORY)) {
-    uint32_t size = RecordSize(RECORD_DIRECTORY);
-    if (size > kMaxTableRecord) return false;
-    std::vector<uint8_t> bytes(size + 4);
-    uint32_t length = static_cast<uint32_t>(bytes.size());
-    if (!ReadRecord(RECORD_DIRECTORY, bytes.data(), &length) || length != size) return false;
-    for (uint32_t at = 0; at + TRDexPacDirItem::kSize <= size; at += TRDexPacDirItem::kSize) {
-      directory_.push_back(TRDexPacDirItem::Decode(bytes.data() + at));
-    }
+  std::vector<uint8_t> bytes;
+  if (!ReadTableRecord(RECORD_DIRECTORY, &bytes)) return false;
+  for (size_t at = 0; at + TRDexPacDirItem::kSize <= bytes.size(); at += TRDexPacDirItem::kSize) {
+    directory_.push_back(TRDexPacDirItem::Decode(bytes.data() + at));
   }
   return true;
 }
@@ -167,15 +176,10 @@ bool TRDexPac::LoadDirectory() {
 bool TRDexPac::LoadChains() {
   if (loaded_) return true;
   chains_.clear();
-  if (HasRecord(RECORD_CHAINS)) {
-    uint32_t size = RecordSize(RECORD_CHAINS);
-    if (size > kMaxTableRecord) return false;
-    std::vector<uint8_t> bytes(size + 4);
-    uint32_t length = static_cast<uint32_t>(bytes.size());
-    if (!ReadRecord(RECORD_CHAINS, bytes.data(), &length) || length != size) return false;
-    for (uint32_t at = 0; at + 4 <= size; at += 4) {
-      chains_.push_back(static_cast<int32_t>(LoadLe32(bytes.data() + at)));
-    }
+  std::vector<uint8_t> bytes;
+  if (!ReadTableRecord(RECORD_CHAINS, &bytes)) return false;
+  for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+    chains_.push_back(static_cast<int32_t>(LoadLe32(bytes.data() + at)));
   }
   while (chains_.size() < 2) chains_.push_back(kChainEnd);
   loaded_ = true;

@@ -124,6 +124,10 @@ class TRDexPac : public TRDex {
 
  private:
   bool Fail(PacError error);
+  // The whole data of record `id` (the directory or the chain table) into
+  // `bytes`: empty when the record is absent; false when it is larger than
+  // kMaxTableRecord or cannot be read whole.
+  bool ReadTableRecord(int32_t id, std::vector<uint8_t>* bytes);
   bool LoadDirectory();
   bool LoadChains();
   // Index of the first item named `name` (letter case ignored), or -1.
