@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sys_error.h"
 
@@ -33,6 +34,20 @@ enum class OpenMode {
   kReadOnly,      // existing file, read access
   kReadWrite,     // existing file, read and write access
   kCreateAlways,  // create or truncate, read and write access
+  kCreateNew,     // create a file that must not exist yet (kErrorFileExists)
+  kOpenAlways,    // open, or create when missing, without truncating
+};
+
+// Flags of Env::MoveFile.
+constexpr uint32_t kMoveReplaceExisting = 0x1u;
+// Leaves the move to the next start of the system; with an empty target the
+// source is deleted then.
+constexpr uint32_t kMoveDelayUntilReboot = 0x4u;
+
+// One entry that Env::FindFiles found.
+struct FoundFile {
+  std::string name;  // the file name alone, without its folder
+  uint32_t attributes = 0;
 };
 
 enum class SeekOrigin { kStart, kCurrent, kEnd };
@@ -83,6 +98,22 @@ class Env {
   virtual SysError CreateDirectory(const std::string& path) = 0;
   // Removes one empty folder.
   virtual SysError RemoveDirectory(const std::string& path) = 0;
+  // Copies the file `from` to `to` with its attributes and last-write time,
+  // replacing an existing `to` unless `fail_if_exists` (then
+  // kErrorFileExists). A read-only `to` is not replaced (kErrorAccessDenied).
+  virtual SysError CopyFile(const std::string& from, const std::string& to,
+                            bool fail_if_exists) = 0;
+  // Renames the file or folder `from` to `to` on the same volume. An existing
+  // `to` fails with kErrorAlreadyExists unless kMoveReplaceExisting is given.
+  // With kMoveDelayUntilReboot nothing happens now: the system is asked to
+  // do it when it next starts (where it has no such service:
+  // kErrorNotSupported).
+  virtual SysError MoveFile(const std::string& from, const std::string& to, uint32_t flags) = 0;
+  // The entries of one folder whose names match `pattern`, a folder path and
+  // a last part that may hold the wildcards "*" and "?" (letter case
+  // ignored), without "." and "..". No match is a success with no entries;
+  // a missing folder fails with kErrorPathNotFound.
+  virtual SysError FindFiles(const std::string& pattern, std::vector<FoundFile>* found) = 0;
 
   // System folders, without a trailing separator; empty when unavailable.
   // On posix they are whatever the implementation maps them to.

@@ -20,6 +20,7 @@ constexpr SysError kErrorNotEnoughMemory = 8;
 constexpr SysError kErrorWriteProtect = 19;
 constexpr SysError kErrorSharingViolation = 32;
 constexpr SysError kErrorHandleEof = 38;
+constexpr SysError kErrorNotSupported = 50;
 constexpr SysError kErrorFileExists = 80;
 constexpr SysError kErrorInvalidParameter = 87;
 constexpr SysError kErrorDiskFull = 112;
@@ -28,6 +29,7 @@ constexpr SysError kErrorDirNotEmpty = 145;
 constexpr SysError kErrorAlreadyExists = 183;
 constexpr SysError kErrorFilenameTooLong = 206;
 constexpr SysError kErrorMoreData = 234;
+constexpr SysError kErrorTimeout = 258;
 constexpr SysError kErrorKeyDeleted = 1018;
 constexpr SysError kErrorGenFailure = 31;
 

@@ -116,4 +116,37 @@ platform::SysError MemoryEnv::RemoveDirectory(const std::string& path) {
   return folders_.erase(Key(path)) ? platform::kErrorSuccess : platform::kErrorPathNotFound;
 }
 
+platform::SysError MemoryEnv::CopyFile(const std::string& from, const std::string& to,
+                                       bool fail_if_exists) {
+  const auto source = files_.find(Key(from));
+  if (source == files_.end()) return platform::kErrorFileNotFound;
+  const std::string key = Key(to);
+  if (fail_if_exists && files_.count(key)) return platform::kErrorFileExists;
+  if (!ParentExists(key)) return platform::kErrorPathNotFound;
+  files_[key] = source->second;
+  return platform::kErrorSuccess;
+}
+
+platform::SysError MemoryEnv::MoveFile(const std::string& from, const std::string& to,
+                                       uint32_t flags) {
+  if (flags & platform::kMoveDelayUntilReboot) return platform::kErrorNotSupported;
+  const auto source = files_.find(Key(from));
+  if (source == files_.end()) return platform::kErrorFileNotFound;
+  const std::string key = Key(to);
+  if (files_.count(key) && !(flags & platform::kMoveReplaceExisting)) {
+    return platform::kErrorAlreadyExists;
+  }
+  if (!ParentExists(key)) return platform::kErrorPathNotFound;
+  std::string bytes = std::move(source->second);
+  files_.erase(source);
+  files_[key] = std::move(bytes);
+  return platform::kErrorSuccess;
+}
+
+platform::SysError MemoryEnv::FindFiles(const std::string&,
+                                        std::vector<platform::FoundFile>* found) {
+  found->clear();
+  return platform::kErrorNotSupported;
+}
+
 }  // namespace lang_test

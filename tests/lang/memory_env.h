@@ -2,7 +2,8 @@
 // settable temporary folder and locale, and a switch that makes every folder
 // creation fail. Paths are compared without regard to case, with "/" taken
 // as "\" and trailing separators ignored; drive roots ("C:") always exist.
-// Files can only be opened for reading; tests put files in with AddFile.
+// Files can only be opened for reading; tests put files in with AddFile, and
+// copies and renames move whole files between paths.
 #ifndef TESTS_LANG_MEMORY_ENV_H_
 #define TESTS_LANG_MEMORY_ENV_H_
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/env.h"
 
@@ -35,6 +37,13 @@ class MemoryEnv : public platform::Env {
   platform::SysError DeleteFile(const std::string& path) override;
   platform::SysError CreateDirectory(const std::string& path) override;
   platform::SysError RemoveDirectory(const std::string& path) override;
+  platform::SysError CopyFile(const std::string& from, const std::string& to,
+                              bool fail_if_exists) override;
+  platform::SysError MoveFile(const std::string& from, const std::string& to,
+                              uint32_t flags) override;
+  // The language tests list no folders: kErrorNotSupported.
+  platform::SysError FindFiles(const std::string& pattern,
+                               std::vector<platform::FoundFile>* found) override;
   std::string WindowsFolder() override { return "C:\\WINDOWS"; }
   std::string SystemFolder() override { return "C:\\WINDOWS\\system32"; }
   std::string TempPath() override { return temp_path; }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,93 @@ TEST_F(EnvTest, Folders) {
   EXPECT_EQ(env_->GetFileAttributes(inner), kInvalidAttributes);
   EXPECT_EQ(env_->RemoveDirectory(sub), kErrorSuccess);
   EXPECT_EQ(env_->GetFileAttributes(sub), kInvalidAttributes);
+}
+
+TEST_F(EnvTest, CreateNewAndOpenAlways) {
+  std::string path = Path("n.bin");
+  created_.push_back(path);
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(env_->OpenFile(path, OpenMode::kCreateNew, &file), kErrorSuccess);
+  uint32_t written = 0;
+  EXPECT_EQ(file->Write("abc", 3, &written), kErrorSuccess);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
+  EXPECT_EQ(env_->OpenFile(path, OpenMode::kCreateNew, &file), kErrorFileExists);
+  EXPECT_EQ(ReadAll(path), "abc");
+  // Open-always keeps what is there and creates what is not.
+  ASSERT_EQ(env_->OpenFile(path, OpenMode::kOpenAlways, &file), kErrorSuccess);
+  EXPECT_EQ(file->Seek(0, SeekOrigin::kEnd, nullptr), kErrorSuccess);
+  EXPECT_EQ(file->Write("d", 1, &written), kErrorSuccess);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
+  EXPECT_EQ(ReadAll(path), "abcd");
+  std::string fresh = Path("fresh.bin");
+  created_.push_back(fresh);
+  ASSERT_EQ(env_->OpenFile(fresh, OpenMode::kOpenAlways, &file), kErrorSuccess);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
+  EXPECT_EQ(ReadAll(fresh), "");
+}
+
+TEST_F(EnvTest, CopyKeepsTimeAndRespectsExistingFiles) {
+  const uint32_t time = ((39u << 9 | 7u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 15u);
+  std::string source = MakeFile("src.bin", "payload");
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(env_->OpenFile(source, OpenMode::kReadWrite, &file), kErrorSuccess);
+  ASSERT_EQ(file->SetDosTime(time), kErrorSuccess);
+  ASSERT_EQ(file->Close(), kErrorSuccess);
+
+  std::string copy = Path("copy.bin");
+  created_.push_back(copy);
+  ASSERT_EQ(env_->CopyFile(source, copy, true), kErrorSuccess);
+  EXPECT_EQ(ReadAll(copy), "payload");
+  ASSERT_EQ(env_->OpenFile(copy, OpenMode::kReadOnly, &file), kErrorSuccess);
+  uint32_t copied_time = 0;
+  EXPECT_EQ(file->GetDosTime(&copied_time), kErrorSuccess);
+  EXPECT_EQ(copied_time, time);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
+
+  std::string other = MakeFile("other.bin", "old");
+  EXPECT_EQ(env_->CopyFile(source, other, true), kErrorFileExists);
+  EXPECT_EQ(ReadAll(other), "old");
+  ASSERT_EQ(env_->SetFileAttributes(other, kAttributeReadOnly), kErrorSuccess);
+  EXPECT_EQ(env_->CopyFile(source, other, false), kErrorAccessDenied);
+  ASSERT_EQ(env_->SetFileAttributes(other, kAttributeNormal), kErrorSuccess);
+  EXPECT_EQ(env_->CopyFile(source, other, false), kErrorSuccess);
+  EXPECT_EQ(ReadAll(other), "payload");
+  EXPECT_EQ(env_->CopyFile(Path("none.bin"), Path("x.bin"), false), kErrorFileNotFound);
+}
+
+TEST_F(EnvTest, MoveRenamesAndReplacesOnlyWhenAsked) {
+  std::string first = MakeFile("first.bin", "1");
+  std::string second = MakeFile("second.bin", "2");
+  EXPECT_EQ(env_->MoveFile(first, second, 0), kErrorAlreadyExists);
+  EXPECT_EQ(ReadAll(second), "2");
+  EXPECT_EQ(env_->MoveFile(first, second, kMoveReplaceExisting), kErrorSuccess);
+  EXPECT_EQ(env_->GetFileAttributes(first), kInvalidAttributes);
+  EXPECT_EQ(ReadAll(second), "1");
+  std::string third = Path("third.bin");
+  created_.push_back(third);
+  EXPECT_EQ(env_->MoveFile(second, third, 0), kErrorSuccess);
+  EXPECT_EQ(ReadAll(third), "1");
+  EXPECT_EQ(env_->MoveFile(Path("none.bin"), Path("y.bin"), 0), kErrorFileNotFound);
+}
+
+TEST_F(EnvTest, FindFilesMatchesWildcardsWithoutRegardToCase) {
+  MakeFile("One.LNK", "");
+  MakeFile("two.lnk", "");
+  MakeFile("three.txt", "");
+  MakeFile("lnk", "");
+  std::vector<FoundFile> found;
+  ASSERT_EQ(env_->FindFiles(Path("*.lnk"), &found), kErrorSuccess);
+  std::vector<std::string> names;
+  for (const FoundFile& entry : found) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"One.LNK", "two.lnk"}));
+  for (const FoundFile& entry : found) EXPECT_EQ(entry.attributes & kAttributeDirectory, 0u);
+
+  ASSERT_EQ(env_->FindFiles(Path("*.*"), &found), kErrorSuccess);
+  EXPECT_EQ(found.size(), 4u);
+  ASSERT_EQ(env_->FindFiles(Path("*.doc"), &found), kErrorSuccess);
+  EXPECT_TRUE(found.empty());
+  EXPECT_EQ(env_->FindFiles(Path("missing\\*.lnk"), &found), kErrorPathNotFound);
 }
 
 TEST(EnvSystemTest, ClocksLocaleAndFolders) {

@@ -53,7 +53,7 @@ class FaultFile : public platform::FileHandle {
 
 }  // namespace
 
-FaultEnv::FaultEnv(platform::Env* base) : base_(base) {}
+FaultEnv::FaultEnv(platform::Env* base) : EnvWrapper(base) {}
 
 void FaultEnv::Fail(FaultCall call, uint32_t nth, SysError error, uint32_t times) {
   size_t kind = static_cast<size_t>(call);
@@ -79,24 +79,10 @@ SysError FaultEnv::OpenFile(const std::string& path, platform::OpenMode mode,
   file->reset();
   if (SysError error = Next(FaultCall::kOpen)) return error;
   std::unique_ptr<platform::FileHandle> base;
-  SysError error = base_->OpenFile(path, mode, &base);
+  SysError error = target()->OpenFile(path, mode, &base);
   if (error == 0) file->reset(new FaultFile(this, std::move(base)));
   return error;
 }
-
-uint32_t FaultEnv::GetFileAttributes(const std::string& path) {
-  return base_->GetFileAttributes(path);
-}
-SysError FaultEnv::SetFileAttributes(const std::string& path, uint32_t attributes) {
-  return base_->SetFileAttributes(path, attributes);
-}
-SysError FaultEnv::DeleteFile(const std::string& path) { return base_->DeleteFile(path); }
-SysError FaultEnv::CreateDirectory(const std::string& path) { return base_->CreateDirectory(path); }
-SysError FaultEnv::RemoveDirectory(const std::string& path) { return base_->RemoveDirectory(path); }
-std::string FaultEnv::WindowsFolder() { return base_->WindowsFolder(); }
-std::string FaultEnv::SystemFolder() { return base_->SystemFolder(); }
-std::string FaultEnv::TempPath() { return base_->TempPath(); }
-uint32_t FaultEnv::SystemDefaultLcid() { return base_->SystemDefaultLcid(); }
 
 uint32_t FaultEnv::TickCount() {
   tick_ += kTickStep;
@@ -109,7 +95,6 @@ int FaultEnv::Random() {
   return static_cast<int>((random_state_ >> 16) & 0x7FFF);
 }
 
-int64_t FaultEnv::Now() { return now_ >= 0 ? now_ : base_->Now(); }
-std::string FaultEnv::LocalTimeText() { return base_->LocalTimeText(); }
+int64_t FaultEnv::Now() { return now_ >= 0 ? now_ : target()->Now(); }
 
 }  // namespace test_support

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/env.h"
+#include "platform/env_wrapper.h"
 
 namespace test_support {
 
@@ -28,7 +28,7 @@ enum class FaultCall {
   kCount  // number of kinds, not a call
 };
 
-class FaultEnv : public platform::Env {
+class FaultEnv : public platform::EnvWrapper {
  public:
   // Failing every time from the chosen call on.
   static constexpr uint32_t kAlways = 0xFFFFFFFFu;
@@ -57,19 +57,9 @@ class FaultEnv : public platform::Env {
 
   platform::SysError OpenFile(const std::string& path, platform::OpenMode mode,
                               std::unique_ptr<platform::FileHandle>* file) override;
-  uint32_t GetFileAttributes(const std::string& path) override;
-  platform::SysError SetFileAttributes(const std::string& path, uint32_t attributes) override;
-  platform::SysError DeleteFile(const std::string& path) override;
-  platform::SysError CreateDirectory(const std::string& path) override;
-  platform::SysError RemoveDirectory(const std::string& path) override;
-  std::string WindowsFolder() override;
-  std::string SystemFolder() override;
-  std::string TempPath() override;
-  uint32_t SystemDefaultLcid() override;
   uint32_t TickCount() override;
   int Random() override;
   int64_t Now() override;
-  std::string LocalTimeText() override;
 
  private:
   struct Fault {
@@ -79,7 +69,6 @@ class FaultEnv : public platform::Env {
   };
   static constexpr size_t kKinds = static_cast<size_t>(FaultCall::kCount);
 
-  platform::Env* base_;
   std::array<uint32_t, kKinds> calls_{};
   std::array<Fault, kKinds> faults_{};
   uint32_t failures_ = 0;

@@ -3,7 +3,9 @@
 // - attributes: read-only (1) when no write permission bit is set, 0x10 for a
 //   folder, else normal (0x80); setting read-only clears every write bit,
 //   clearing it gives the owner write permission back;
-// - a read-only file cannot be deleted (kErrorAccessDenied), as on Windows;
+// - a read-only file cannot be deleted or replaced (kErrorAccessDenied), as
+//   on Windows; copy, rename and folder listing are in posix_file_ops.cc;
+// - delete-at-restart does not exist (kErrorNotSupported);
 // - WindowsFolder / SystemFolder: the environment variables TR_WINDIR and
 //   TR_SYSDIR, empty when unset (there is no such folder on posix);
 // - TempPath: $TMPDIR or /tmp, ending with "/";
@@ -18,6 +20,7 @@
 #include "platform/env.h"
 #include "platform/posix/posix_error.h"
 #include "platform/posix/posix_file.h"
+#include "platform/posix/posix_file_ops.h"
 
 namespace platform {
 namespace {
@@ -44,9 +47,7 @@ class PosixEnv : public Env {
   uint32_t GetFileAttributes(const std::string& path) override {
     struct stat info;
     if (stat(ToPosixPath(path).c_str(), &info) != 0) return kInvalidAttributes;
-    uint32_t attributes = (info.st_mode & kWriteBits) == 0 ? kAttributeReadOnly : 0;
-    if (S_ISDIR(info.st_mode)) attributes |= kAttributeDirectory;
-    return attributes ? attributes : kAttributeNormal;
+    return PosixAttributes(info.st_mode);
   }
 
   SysError SetFileAttributes(const std::string& path, uint32_t attributes) override {
@@ -82,6 +83,18 @@ class PosixEnv : public Env {
       return FromErrnoForPath(errno == EEXIST ? ENOTEMPTY : errno, posix_path);
     }
     return kErrorSuccess;
+  }
+
+  SysError CopyFile(const std::string& from, const std::string& to, bool fail_if_exists) override {
+    return CopyPosixFile(ToPosixPath(from), ToPosixPath(to), fail_if_exists);
+  }
+
+  SysError MoveFile(const std::string& from, const std::string& to, uint32_t flags) override {
+    return MovePosixFile(ToPosixPath(from), ToPosixPath(to), flags);
+  }
+
+  SysError FindFiles(const std::string& pattern, std::vector<FoundFile>* found) override {
+    return FindPosixFiles(ToPosixPath(pattern), found);
   }
 
   std::string WindowsFolder() override { return WithoutTrailingSeparators(Variable("TR_WINDIR")); }

@@ -156,17 +156,18 @@ SysError OpenPosixFile(const std::string& path, OpenMode mode, std::unique_ptr<F
     flags |= O_RDONLY;
   } else {
     flags |= O_RDWR;
-    if (mode == OpenMode::kCreateAlways) flags |= O_CREAT;
+    if (mode == OpenMode::kCreateAlways || mode == OpenMode::kOpenAlways) flags |= O_CREAT;
+    if (mode == OpenMode::kCreateNew) flags |= O_CREAT | O_EXCL;
   }
   // The read-only attribute (no write permission bit) refuses writing to
   // everyone, the superuser included, as it does on Windows.
   struct stat info;
-  if (mode != OpenMode::kReadOnly && stat(path.c_str(), &info) == 0 &&
-      (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    return kErrorAccessDenied;
+  if (mode != OpenMode::kReadOnly && stat(path.c_str(), &info) == 0) {
+    if (mode == OpenMode::kCreateNew) return kErrorFileExists;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kErrorAccessDenied;
   }
   int fd = open(path.c_str(), flags, 0666);
-  if (fd < 0) return FromErrnoForPath(errno, path);
+  if (fd < 0) return errno == EEXIST ? kErrorFileExists : FromErrnoForPath(errno, path);
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     close(fd);
     return kErrorAccessDenied;

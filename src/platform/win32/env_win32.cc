@@ -1,7 +1,8 @@
 // The platform interface on Windows: files through CreateFileA and friends
-// with shared reading and exclusive writing, file times converted between
-// universal time and the local DOS date/time, system folders, locale and the
-// C runtime's clock and random generator.
+// with shared reading and exclusive writing, copies, renames and folder
+// searches, file times converted between universal time and the local DOS
+// date/time, system folders, locale and the C runtime's clock and random
+// generator.
 #include <cstdlib>
 #include <ctime>
 
@@ -112,6 +113,8 @@ class Win32Env : public Env {
     DWORD disposition = OPEN_EXISTING;
     if (mode == OpenMode::kReadOnly) access = GENERIC_READ;
     if (mode == OpenMode::kCreateAlways) disposition = CREATE_ALWAYS;
+    if (mode == OpenMode::kCreateNew) disposition = CREATE_NEW;
+    if (mode == OpenMode::kOpenAlways) disposition = OPEN_ALWAYS;
     HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
                                 kOpenFlags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LastError();
@@ -137,6 +140,32 @@ class Win32Env : public Env {
 
   SysError RemoveDirectory(const std::string& path) override {
     return RemoveDirectoryA(path.c_str()) ? kErrorSuccess : LastError();
+  }
+
+  SysError CopyFile(const std::string& from, const std::string& to, bool fail_if_exists) override {
+    return CopyFileA(from.c_str(), to.c_str(), fail_if_exists) ? kErrorSuccess : LastError();
+  }
+
+  SysError MoveFile(const std::string& from, const std::string& to, uint32_t flags) override {
+    const char* target = to.empty() ? nullptr : to.c_str();
+    return MoveFileExA(from.c_str(), target, flags) ? kErrorSuccess : LastError();
+  }
+
+  SysError FindFiles(const std::string& pattern, std::vector<FoundFile>* found) override {
+    found->clear();
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) {
+      SysError error = LastError();
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? kErrorSuccess : error;
+    }
+    do {
+      std::string name = data.cFileName;
+      if (name != "." && name != "..") found->push_back({name, data.dwFileAttributes});
+    } while (FindNextFileA(search, &data));
+    SysError error = LastError();
+    FindClose(search);
+    return error == ERROR_NO_MORE_FILES ? kErrorSuccess : error;
   }
 
   std::string WindowsFolder() override { return FolderFrom(GetWindowsDirectoryA); }

@@ -13,9 +13,11 @@
 #endif
 #include <windows.h>
 
+#undef CopyFile
 #undef CreateDirectory
 #undef DeleteFile
 #undef GetFileAttributes
+#undef MoveFile
 #undef RemoveDirectory
 #undef SetFileAttributes
 
