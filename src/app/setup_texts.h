@@ -17,14 +17,15 @@ using TextFunction = std::function<std::string(std::string_view key)>;
 constexpr char kProductName[] = "Halvane Enterprise";
 
 // Message keys of the main window's texts.
-constexpr char kKeyNoDocument[] = "IDS_2";     // "Unable to get readme file."
-constexpr char kKeyNext[] = "IDS_3";           // "Next"
-constexpr char kKeyInstall[] = "IDS_6";        // "Install"
-constexpr char kKeyInstalled[] = "IDS_7";      // " Configuration Administrator was ..."
-constexpr char kKeyInstallErrors[] = "IDS_8";  // "Errors were encountered while installing "
-constexpr char kKeyAdministrator[] = "IDS_9";  // " Configuration Administrator"
-constexpr char kKeyUninstalled[] = "IDS_10";   // " was successfully uninstalled"
-constexpr char kKeySetupTitle[] = "IDS_26";    // "Administrator Setup"
+constexpr char kKeyNoDocument[] = "IDS_2";      // "Unable to get readme file."
+constexpr char kKeyNext[] = "IDS_3";            // "Next"
+constexpr char kKeyInstall[] = "IDS_6";         // "Install"
+constexpr char kKeyInstalled[] = "IDS_7";       // " Configuration Administrator was ..."
+constexpr char kKeyInstallErrors[] = "IDS_8";   // "Errors were encountered while installing "
+constexpr char kKeyAdministrator[] = "IDS_9";   // " Configuration Administrator"
+constexpr char kKeyUninstalled[] = "IDS_10";    // " was successfully uninstalled"
+constexpr char kKeyCannotInstall[] = "IDS_25";  // "Unable to install Halvane Administrator."
+constexpr char kKeySetupTitle[] = "IDS_26";     // "Administrator Setup"
 constexpr char kKeyDamagedSetup[] = "DAMAGED_SETUP";
 constexpr char kKeyAlreadyRunning[] = "ALREADY_RUNNING";
 
