@@ -81,21 +81,21 @@ void TFormMain::ButtonExitClick() {
 
 void TFormMain::RunInstall() {
   if (!BeginRun()) return;
-  BitBtnPrevious->SetVisible(false);
-  BitBtnNext->SetVisible(false);
-  ShowReadmePage();
-  platform::ProcessPendingMessages();
-  if (PleaseWait != nullptr) PleaseWait->Start("", kPleaseWaitPeriod, kPleaseWaitMinimumSeconds);
   const TextFunction text = Texts();
   InstallOutcome outcome{false, kExitInstallFailed, InstallFailedText(text)};
-  {
+  // Whatever goes wrong, the run ends with the please-wait window down, the
+  // result box and the window closed.
+  RunGuarded([&] {
+    BitBtnPrevious->SetVisible(false);
+    BitBtnNext->SetVisible(false);
+    ShowReadmePage();
+    platform::ProcessPendingMessages();
+    if (PleaseWait != nullptr) PleaseWait->Start("", kPleaseWaitPeriod, kPleaseWaitMinimumSeconds);
     RyCursor busy(platform::kCursorHourGlass);
-    RunGuarded([&] {
-      std::unique_ptr<InstallEngine> engine;
-      if (InstallFiles != nullptr) engine = NewInstallEngine(InstallFiles.get());
-      outcome = RunInstallSteps(engine.get(), text);
-    });
-  }
+    std::unique_ptr<InstallEngine> engine;
+    if (InstallFiles != nullptr) engine = NewInstallEngine(InstallFiles.get());
+    outcome = RunInstallSteps(engine.get(), text);
+  });
   if (PleaseWait != nullptr) PleaseWait->Finish();
   // The window takes the activation back from the please-wait window now,
   // not while the result box is up, where it would come up over the box.

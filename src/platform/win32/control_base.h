@@ -47,7 +47,8 @@ template <class Interface>
 class WindowedControl : public Interface {
  public:
   ~WindowedControl() override {
-    if (window_ != nullptr) DestroyWindow(window_);
+    // The window may be gone already, destroyed with its parent.
+    if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
   }
   void SetVisible(bool visible) override { ShowWindow(window_, visible ? SW_SHOW : SW_HIDE); }
   bool IsVisible() const override { return (GetWindowLongA(window_, GWL_STYLE) & WS_VISIBLE) != 0; }
