@@ -6,7 +6,6 @@
 // 572 x 361 picture panel inside that frame.
 #include "app/tform_main.h"
 
-#include <stdexcept>
 #include <utility>
 
 #include "app/command_line.h"
@@ -14,6 +13,7 @@
 #include "app/exit_codes.h"
 #include "app/install_run.h"
 #include "app/os_check.h"
+#include "app/required.h"
 #include "app/ry_load_resource.h"
 #include "app/version.h"
 #include "lang/catalogue.h"
@@ -35,12 +35,6 @@ constexpr platform::Rect OnPicture(int left, int top, int width, int height) {
 
 const platform::FontSpec kButtonFont{"MS Sans Serif", 11, true, platform::kDefaultCharset};
 const platform::FontSpec kLabelFont{"MS Sans Serif", 12, true, platform::kDefaultCharset};
-
-template <class T>
-T* Made(T* control) {
-  if (control == nullptr) throw std::runtime_error("The setup window could not be created.");
-  return control;
-}
 
 }  // namespace
 
@@ -69,23 +63,23 @@ TFormMain::~TFormMain() {
 
 void TFormMain::BuildControls() {
   form_ = platform::Form::Create(kWidth, kHeight);
-  Made(form_.get());
+  Required(form_.get());
   form_->SetCaption("Halvane Professional Setup");
   InstallImage =
-      Made(form_->AddPicture(OnPicture(0, 0, kWidth - 2 * kFrame, kHeight - 2 * kFrame)));
+      Required(form_->AddPicture(OnPicture(0, 0, kWidth - 2 * kFrame, kHeight - 2 * kFrame)));
   // The picture the window carries when its language's picture cannot be had.
   LoadJpgResource(InstallImage, std::string(lang::kLangPrefixes[0]) + kPictureResource);
   const uint32_t silver = platform::kColourSilver;
-  BitBtnPrevious = Made(form_->AddFlatButton(OnPicture(302, 309, 75, 23), silver, kButtonFont));
-  BitBtnNext = Made(form_->AddFlatButton(OnPicture(390, 309, 75, 23), silver, kButtonFont));
-  BitBtnCancel = Made(form_->AddFlatButton(OnPicture(478, 309, 75, 23), silver, kButtonFont));
+  BitBtnPrevious = Required(form_->AddFlatButton(OnPicture(302, 309, 75, 23), silver, kButtonFont));
+  BitBtnNext = Required(form_->AddFlatButton(OnPicture(390, 309, 75, 23), silver, kButtonFont));
+  BitBtnCancel = Required(form_->AddFlatButton(OnPicture(478, 309, 75, 23), silver, kButtonFont));
   BitBtnPrevious->SetCaption("&Previous");
   BitBtnNext->SetCaption("&Next");
   BitBtnCancel->SetCaption("&Cancel");
-  LabelVersion = Made(form_->AddLabel(OnPicture(17, 343, 83, 13), silver, kLabelFont));
+  LabelVersion = Required(form_->AddLabel(OnPicture(17, 343, 83, 13), silver, kLabelFont));
   LabelVersion->SetCaption("4.00.000.0000");
   PanelSecondForm =
-      Made(form_->AddPanel(OnPicture(16, 24, 265, 305), platform::PanelBorder::kNone));
+      Required(form_->AddPanel(OnPicture(16, 24, 265, 305), platform::PanelBorder::kNone));
   PanelSecondForm->SetVisible(false);
 
   BitBtnPrevious->SetOnClick([this] { BitBtnPreviousClick(); });

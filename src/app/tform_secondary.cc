@@ -5,11 +5,11 @@
 // 37 pixels at the bottom, or all of it while the group is hidden.
 #include "app/tform_secondary.h"
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "app/control_texts.h"
+#include "app/required.h"
 #include "lang/catalogue.h"
 
 namespace app {
@@ -23,30 +23,25 @@ constexpr uint32_t kRichEditColour = 0x6E82A7;
 
 const platform::FontSpec kFont{"MS Sans Serif", 10, false, platform::kDefaultCharset};
 
-template <class T>
-T* Made(T* control) {
-  if (control == nullptr) throw std::runtime_error("The setup window could not be created.");
-  return control;
-}
-
 }  // namespace
 
 TFormSecondary::TFormSecondary(lang::TsiLangDispatcher* dispatcher)
     : Window(platform::Form::Create(kDesignWidth, kDesignHeight)),
       siLang1(std::string(lang::kSecondaryWindowName), lang::kSecondaryWindowTable, dispatcher) {
-  Made(Window.get());
+  Required(Window.get());
   Window->SetColour(platform::kColourMenu);
-  PanelRTFFrame = Made(Window->AddPanel(platform::Rect{}, platform::PanelBorder::kLoweredInner));
-  RichEdit = Made(PanelRTFFrame->AddRichText(platform::Rect{}));
+  PanelRTFFrame =
+      Required(Window->AddPanel(platform::Rect{}, platform::PanelBorder::kLoweredInner));
+  RichEdit = Required(PanelRTFFrame->AddRichText(platform::Rect{}));
   RichEdit->SetBackgroundColour(kRichEditColour);
-  PanelRadioButtons = Made(Window->AddPanel(platform::Rect{}, platform::PanelBorder::kNone));
+  PanelRadioButtons = Required(Window->AddPanel(platform::Rect{}, platform::PanelBorder::kNone));
   const platform::Rect group{0, 0, kDesignWidth, kAcceptStripHeight};
-  GroupBox1 =
-      Made(PanelRadioButtons->AddGroupBox(group, "Do you accept the terms of the license?", kFont));
+  GroupBox1 = Required(
+      PanelRadioButtons->AddGroupBox(group, "Do you accept the terms of the license?", kFont));
   RadioButtonAccept =
-      Made(PanelRadioButtons->AddRadioButton(platform::Rect{24, 16, 81, 17}, "I accept"));
-  RadioButtonDontAccept =
-      Made(PanelRadioButtons->AddRadioButton(platform::Rect{136, 16, 89, 17}, "I don't accept"));
+      Required(PanelRadioButtons->AddRadioButton(platform::Rect{24, 16, 81, 17}, "I accept"));
+  RadioButtonDontAccept = Required(
+      PanelRadioButtons->AddRadioButton(platform::Rect{136, 16, 89, 17}, "I don't accept"));
   RadioButtonAccept->SetOnClick([this] { RadioGroupAcceptClick(); });
   RadioButtonDontAccept->SetOnClick([this] { RadioGroupAcceptClick(); });
   Window->SetOnResize([this](int width, int height) { Layout(width, height); });

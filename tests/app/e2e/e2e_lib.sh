@@ -235,14 +235,21 @@ remove_installation() {
     /f >/dev/null 2>&1 || true
 }
 
-# install_with_wizard LOCALE TITLE [PROGRAM]: read-me, licence, accept,
-# Install; leaves the result box up and prints its id.
-install_with_wizard() {
-  start_setup "$1" "${3:-setup.exe}"
+# accept_licence TITLE: waits for the wizard the test started, goes to the
+# licence page and checks "I accept"; prints the window's id.
+accept_licence() {
   local window
-  window=$(wait_wizard "$2")
+  window=$(wait_wizard "$1")
   click "$window" $NEXT_X $NEXT_Y
   click "$window" $ACCEPT_X $RADIO_Y
+  echo "$window"
+}
+
+# install_with_wizard TITLE: read-me, licence, accept, Install in the wizard
+# the test started; leaves the result box up and prints its id.
+install_with_wizard() {
+  local window
+  window=$(accept_licence "$1")
   click "$window" $NEXT_X $NEXT_Y
   wait_box '^Halvane Enterprise$' 60
 }

@@ -61,9 +61,7 @@ wizard_previous_cancel() {
   remove_installation
   start_setup en setup.exe
   local window
-  window=$(wait_wizard "$TITLE_EN")
-  click "$window" $NEXT_X $NEXT_Y
-  click "$window" $ACCEPT_X $RADIO_Y
+  window=$(accept_licence "$TITLE_EN")
   expect_buttons "$window" shown shown
   click "$window" $PREVIOUS_X $NEXT_Y
   expect_buttons "$window" hidden shown
@@ -129,7 +127,8 @@ uninstall() {
   local lang box
   for lang in en ja; do
     remove_installation
-    box=$(install_with_wizard $lang "$(title_of $lang)")
+    start_setup $lang setup.exe
+    box=$(install_with_wizard "$(title_of $lang)")
     dismiss "$box"
     expect_exit 0
     start_setup $lang setup.exe /uninstall
@@ -140,7 +139,8 @@ uninstall() {
     expect_not_installed "/uninstall ($lang)"
   done
   start_setup en setup.exe /uninstall
-  dismiss "$(wait_box '^Halvane Enterprise')"
+  box=$(wait_box '^Halvane Enterprise')
+  dismiss "$box"
   expect_exit 4
   # Letter case counts: this is the wizard.
   start_setup en setup.exe /UNINSTALL
@@ -174,10 +174,13 @@ no_dictionary() {
 damaged() {
   remove_installation
   local lang box
-  dismiss "$(install_with_wizard en "$TITLE_EN")"
+  start_setup en setup.exe
+  box=$(install_with_wizard "$TITLE_EN")
+  dismiss "$box"
   expect_exit 0
   for lang in en ja; do
-    box=$(install_with_wizard $lang "$(title_of $lang)" setup_damaged.exe)
+    start_setup $lang setup_damaged.exe
+    box=$(install_with_wizard "$(title_of $lang)")
     shot "box-damaged-$lang" "$box" 12
     dismiss "$box"
     expect_exit 2
@@ -192,7 +195,8 @@ install_failure() {
   for lang in en ja; do
     remove_installation
     touch "$blocker"
-    box=$(install_with_wizard $lang "$(title_of $lang)")
+    start_setup $lang setup.exe
+    box=$(install_with_wizard "$(title_of $lang)")
     shot "box-install-failed-$lang" "$box" 12
     dismiss "$box"
     expect_exit 1
@@ -208,15 +212,15 @@ busy_window() {
   remove_installation
   start_setup en setup.exe
   local window
-  window=$(wait_wizard "$TITLE_EN")
-  click "$window" $NEXT_X $NEXT_Y
-  click "$window" $ACCEPT_X $RADIO_Y
+  window=$(accept_licence "$TITLE_EN")
   origin "$window"
   xdotool mousemove $((X + NEXT_X)) $((Y + NEXT_Y)) click --repeat 2 --delay 60 1
   xdotool mousemove $((X + CANCEL_X)) $((Y + NEXT_Y)) click 1
   xdotool key alt+F4
   xdotool mousemove $((X + NEXT_X)) $((Y + NEXT_Y)) click 1
-  dismiss "$(wait_box '^Halvane Enterprise$' 60)"
+  local box
+  box=$(wait_box '^Halvane Enterprise$' 60)
+  dismiss "$box"
   local deadline=$((SECONDS + 10))
   until ended; do
     [ -z "$(find_window '^Halvane Enterprise$')" ] || fail "a second result box came up"
