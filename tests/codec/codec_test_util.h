@@ -26,6 +26,16 @@ inline Bytes FromHex(const std::string& text) {
 
 inline Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// The 64-bit FNV-1a hash of the `size` bytes at `data`: a short fingerprint
+// of a recorded block or code stream.
+inline uint64_t Fnv1a(const uint8_t* data, size_t size) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001B3ull;
+  return hash;
+}
+
+inline uint64_t Fnv1a(const Bytes& bytes) { return Fnv1a(bytes.data(), bytes.size()); }
+
 // Compresses `input`; fails the test when Compress fails.
 inline Bytes CompressBytes(const Bytes& input) {
   TRCompress compressor;

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "codec/codec_test_util.h"
+
 namespace codec {
 namespace {
 
@@ -106,7 +108,9 @@ TEST_F(FreqModelTest, PassingTheLimitHalvesInsideTheSameCall) {
 }
 
 // Codes a skewed random sequence through models of several alphabet sizes
-// and decodes it back; long enough to halve every model many times.
+// and decodes it back; long enough to halve every model many times. The
+// code's length and digest were recorded: how the counts are kept may
+// change, the code may not.
 TEST_F(FreqModelTest, DecoderMirrorsEncoderAcrossHalvings) {
   const uint32_t alphabets[] = {1, 2, 5, 256, 257};
   std::mt19937 random(7);
@@ -123,6 +127,8 @@ TEST_F(FreqModelTest, DecoderMirrorsEncoderAcrossHalvings) {
   FinishEncode(&coder);
   uint32_t length = FlushBits(&bits);
   ASSERT_LE(length, area.size());
+  EXPECT_EQ(length, 54907u);
+  EXPECT_EQ(Fnv1a(area.data(), length), 0xCA66591BDC0880A4ull);
 
   TRBitBuffer in;
   InitBitBuffer(&in, area.data(), length);
