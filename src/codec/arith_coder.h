@@ -150,11 +150,9 @@ inline uint32_t DecodeTarget(const TRArithCoder* coder, uint32_t total) {
   const uint32_t t = Scale(range, low, divisor);
   uint32_t d = coder->low - t;
   range = Scale(range, high, divisor) - t;
-  if (range <= kCoderQuarter) {
-    const uint32_t k = Doublings(range);
-    range <<= k;
-    d = d << k | GetBits(coder->bits, k);
-  }
+  const uint32_t k = Doublings(range);
+  range <<= k;
+  d = d << k | GetBits(coder->bits, k);
   coder->low = d;
   coder->range = range;
 }

@@ -12,14 +12,30 @@
 namespace codec {
 namespace {
 
-// The count of symbol `s`, read back from the tree's prefix sums.
+// The count of symbol `s`.
 uint32_t CountOf(const TRFreqModel& model, uint32_t s) {
-  auto prefix = [&](uint32_t i) {
-    uint32_t sum = 0;
-    for (; i > 0; i &= i - 1) sum += model.tree[i];
-    return sum;
-  };
-  return prefix(s + 1) - prefix(s);
+  const uint16_t* group = GroupSums(&model, s / kGroupSize);
+  return group[s % kGroupSize + 1] - group[s % kGroupSize];
+}
+
+// Every running sum matches the counts: each group's sums start at 0 and
+// never fall, each group base is the one before plus that group's sum, the
+// last base is T, and E is one more than the number of counts of exactly 1.
+void ExpectConsistent(const TRFreqModel& model) {
+  const uint16_t* bases = GroupBases(&model);
+  EXPECT_EQ(bases[0], 0u);
+  uint32_t singletons = 0;
+  for (uint32_t group = 0; group < model.runs * kRunLength; ++group) {
+    const uint16_t* sums = GroupSums(&model, group);
+    EXPECT_EQ(sums[0], 0u) << group;
+    for (uint32_t k = 0; k < kGroupSize; ++k) {
+      EXPECT_LE(sums[k], sums[k + 1]) << group << " " << k;
+      singletons += sums[k + 1] - sums[k] == 1;
+    }
+    EXPECT_EQ(bases[group + 1], bases[group] + sums[kGroupSize]) << group;
+  }
+  EXPECT_EQ(bases[model.runs * kRunLength], model.total);
+  EXPECT_EQ(model.escape, 1 + singletons);
 }
 
 class FreqModelTest : public ::testing::Test {
@@ -36,18 +52,19 @@ class FreqModelTest : public ::testing::Test {
   TRArithCoder coder;
 };
 
-// Alphabet, tree size, and the largest power of two below the alphabet.
-TEST_F(FreqModelTest, TreeSizeIsThePowerOfTwoAboveTheAlphabet) {
-  const uint32_t cases[][3] = {{1, 2, 0},       {2, 4, 1},       {3, 4, 2},      {4, 8, 2},
-                               {255, 256, 128}, {256, 512, 128}, {257, 512, 256}};
+// Alphabet and runs of groups: every 256 symbols, or part of 256, take one
+// run of 16 groups.
+TEST_F(FreqModelTest, CountsComeInWholeRunsOfGroups) {
+  const uint32_t cases[][2] = {{1, 1}, {2, 1}, {5, 1}, {255, 1}, {256, 1}, {257, 2}, {513, 3}};
   for (const auto& c : cases) {
     TRFreqModel model;
     ASSERT_TRUE(CreateFreqModel(&model, &coder, c[0]));
-    EXPECT_EQ(model.tree_size, c[1]) << c[0];
-    EXPECT_EQ(model.top_step, c[2]) << c[0];
+    EXPECT_EQ(model.runs, c[1]) << c[0];
+    EXPECT_EQ(GroupSums(&model, 0), GroupBases(&model) + 1 + 16 * c[1]) << c[0];
     EXPECT_EQ(model.escape, 1u);
     EXPECT_EQ(model.total, 0u);
     EXPECT_EQ(model.limit, 32256u);
+    ExpectConsistent(model);
   }
 }
 
@@ -89,6 +106,7 @@ TEST_F(FreqModelTest, HalvingKeepsOnesTurnsTwosIntoOnesAndRecountsTheEscape) {
   EXPECT_EQ(CountOf(model, 0), 0u);
   EXPECT_EQ(model.total, 6u);
   EXPECT_EQ(model.escape, 3u);
+  ExpectConsistent(model);
 }
 
 TEST_F(FreqModelTest, PassingTheLimitHalvesInsideTheSameCall) {
@@ -105,6 +123,7 @@ TEST_F(FreqModelTest, PassingTheLimitHalvesInsideTheSameCall) {
   EXPECT_EQ(CountOf(model, 30), 1u);
   EXPECT_EQ(model.total, 16128u);
   EXPECT_EQ(model.escape, 2u);
+  ExpectConsistent(model);
 }
 
 // Codes a skewed random sequence through models of several alphabet sizes
@@ -145,6 +164,8 @@ TEST_F(FreqModelTest, DecoderMirrorsEncoderAcrossHalvings) {
   for (int m = 0; m < 5; ++m) {
     EXPECT_EQ(decoders[m].model.total, encoders[m].model.total);
     EXPECT_EQ(decoders[m].model.escape, encoders[m].model.escape);
+    ExpectConsistent(decoders[m].model);
+    ExpectConsistent(encoders[m].model);
   }
 }
 
