@@ -136,9 +136,16 @@ inline void EmitDigits(TRArithCoder* coder, uint32_t digits, uint32_t k) {
   coder->range = range;
 }
 
+// (D + 1) * total, below 2^31. A cumulative count c is at most the decode
+// target exactly when c * R is below it, which lets a search test counts
+// without waiting for the division.
+inline uint32_t ScaledCode(const TRArithCoder* coder, uint32_t total) {
+  return (coder->low + 1) * total;
+}
+
 // The cumulative count whose interval holds the code value.
 inline uint32_t DecodeTarget(const TRArithCoder* coder, uint32_t total) {
-  return ((coder->low + 1) * total - 1) / coder->range;
+  return (ScaledCode(coder, total) - 1) / coder->range;
 }
 
 // Consumes the interval [low, high) of `total` that DecodeTarget located,

@@ -1,6 +1,8 @@
-// The two operations the frequency model (freq_model.h) performs on a run
-// of 16 consecutive running sums of counts: find where a cumulative count
-// falls among them, and add one to every sum from a given place on.
+// The operations the frequency model (freq_model.h) performs on a run of 16
+// consecutive running sums of counts: find where a cumulative count falls
+// among them, either directly or with every sum scaled by the coder's range
+// (so that the decoder's search need not wait for its division), and add
+// one to every sum from a given place on.
 //
 // Every running sum within a model is at most 32256 (the model's total
 // limit), so the sums fit signed 16-bit lanes. With SSE2 (always there on
@@ -34,6 +36,16 @@ inline uint32_t CountNotAbove(const uint16_t* run, uint32_t target) {
   return n + (run[n] <= target);
 }
 
+// The number of the 16 non-decreasing sums at `run` whose product with
+// `factor` (32769 .. 65536) is below `limit` (below 2^31).
+inline uint32_t CountScaledBelow(const uint16_t* run, uint32_t factor, uint32_t limit) {
+  uint32_t n = 0;
+  for (uint32_t step = kRunLength / 2; step > 0; step /= 2) {
+    if (run[n + step - 1] * factor < limit) n += step;
+  }
+  return n + (run[n] * factor < limit);
+}
+
 // Adds one to the sums at `run` from index `first` (0 .. 16) on.
 inline void AddOneFrom(uint16_t* run, uint32_t first) {
   for (uint32_t k = first; k < kRunLength; ++k) ++run[k];
@@ -50,6 +62,36 @@ inline uint32_t CountNotAbove(const uint16_t* run, uint32_t target) {
   const __m128i above = _mm_packs_epi16(_mm_cmpgt_epi16(low, limit), _mm_cmpgt_epi16(high, limit));
   // The sums do not decrease, so the lanes above the target are the last.
   const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(above)) | (1u << kRunLength);
+  return static_cast<uint32_t>(__builtin_ctz(mask));
+}
+
+namespace sse2_detail {
+
+// -1 in each of the 8 lanes of `sums` whose product with factor - 1 plus
+// the sum itself, that is the product with the factor, is at least `limit`.
+inline __m128i ScaledNotBelow(__m128i sums, __m128i factor_less_one, __m128i limit_less_one) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_mullo_epi16(sums, factor_less_one);
+  const __m128i high = _mm_mulhi_epu16(sums, factor_less_one);
+  const __m128i first =
+      _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpacklo_epi16(sums, zero));
+  const __m128i last = _mm_add_epi32(_mm_unpackhi_epi16(low, high), _mm_unpackhi_epi16(sums, zero));
+  return _mm_packs_epi32(_mm_cmpgt_epi32(first, limit_less_one),
+                         _mm_cmpgt_epi32(last, limit_less_one));
+}
+
+}  // namespace sse2_detail
+
+inline uint32_t CountScaledBelow(const uint16_t* run, uint32_t factor, uint32_t limit) {
+  // The products reach 32256 * 65536 < 2^31, so they compare as signed.
+  const __m128i factor_less_one = _mm_set1_epi16(static_cast<int16_t>(factor - 1));
+  const __m128i limit_less_one = _mm_set1_epi32(static_cast<int32_t>(limit - 1));
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + 8));
+  const __m128i not_below =
+      _mm_packs_epi16(sse2_detail::ScaledNotBelow(low, factor_less_one, limit_less_one),
+                      sse2_detail::ScaledNotBelow(high, factor_less_one, limit_less_one));
+  const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(not_below)) | (1u << kRunLength);
   return static_cast<uint32_t>(__builtin_ctz(mask));
 }
 
@@ -70,6 +112,7 @@ inline void AddOneFrom(uint16_t* run, uint32_t first) {
 
 using portable::AddOneFrom;
 using portable::CountNotAbove;
+using portable::CountScaledBelow;
 
 #endif
 

@@ -160,7 +160,8 @@ inline bool EncodeSymbol(TRFreqModel* model, uint32_t s) {
 
 inline int DecodeSymbol(TRFreqModel* model) {
   const uint32_t all = model->total + model->escape;
-  const uint32_t target = DecodeTarget(model->coder, all);
+  const uint32_t scaled_code = ScaledCode(model->coder, all);
+  const uint32_t target = (scaled_code - 1) / model->coder->range;
   if (target >= model->total) {
     DecodeInterval(model->coder, model->total, all, all);
     return -1;
@@ -170,7 +171,10 @@ inline int DecodeSymbol(TRFreqModel* model) {
   const uint16_t* bases = GroupBases(model);
   uint32_t group = 0;
   uint32_t n;
-  while ((n = CountNotAbove(bases + 1 + group, target)) == kRunLength) group += kRunLength;
+  while ((n = CountScaledBelow(bases + 1 + group, model->coder->range, scaled_code)) ==
+         kRunLength) {
+    group += kRunLength;
+  }
   group += n;
   const uint32_t base = bases[group];
   const uint16_t* sums = GroupSums(model, group);

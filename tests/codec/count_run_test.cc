@@ -37,6 +37,23 @@ TEST(CountRunTest, CountNotAboveCountsTheSumsAtMostTheTarget) {
   }
 }
 
+// Limits right at, just below and just above the products, for factors over
+// the whole range a coder's range takes between symbols.
+TEST(CountRunTest, CountScaledBelowComparesTheProductsExactly) {
+  std::mt19937 random(18);
+  for (int round = 0; round < 20000; ++round) {
+    uint16_t run[kRunLength];
+    RandomRun(&random, round % 2 ? 32256 : random() % 40, run);
+    const uint32_t factor = round % 7 == 0 ? 65536 : 32769 + random() % 32768;
+    const uint32_t product = run[random() % kRunLength] * factor;
+    const uint32_t limit = product + (product > 0 ? random() % 3 - 1 : random() % 2);
+    const uint32_t expected = static_cast<uint32_t>(std::count_if(
+        run, run + kRunLength, [&](uint16_t sum) { return uint64_t{sum} * factor < limit; }));
+    ASSERT_EQ(portable::CountScaledBelow(run, factor, limit), expected) << round;
+    ASSERT_EQ(CountScaledBelow(run, factor, limit), expected) << round;
+  }
+}
+
 TEST(CountRunTest, AddOneFromRaisesTheSumsFromThatPlaceOn) {
   std::mt19937 random(17);
   for (uint32_t first = 0; first <= kRunLength; ++first) {
