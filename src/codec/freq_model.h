@@ -125,7 +125,7 @@ inline void AddOne(TRFreqModel* model, uint32_t s) {
 
 // The update after a known symbol `s` with count `count` was coded.
 inline void CountKnown(TRFreqModel* model, uint32_t s, uint32_t count) {
-  if (count == 1 && model->escape > 1) --model->escape;
+  model->escape -= (count == 1) & (model->escape > 1);
   freq_model_detail::AddOne(model, s);
   freq_model_detail::HalveWhileOverLimit(model);
 }
