@@ -67,9 +67,11 @@ inline Divisor DivisorOf(const TRArithCoder* coder, uint32_t total) {
   return {uint64_t{coder->reciprocals[total]} + 1, ReciprocalShift(total)};
 }
 
-// floor(range * count / total).
+// floor(range * count / total). The range meets the reciprocal first: both
+// ends of an interval share that product, and only the last multiplication
+// waits for the count.
 inline uint32_t Scale(uint32_t range, uint32_t count, Divisor total) {
-  return static_cast<uint32_t>(uint64_t{range * count} * total.multiplier >> total.shift);
+  return static_cast<uint32_t>(count * (range * total.multiplier) >> total.shift);
 }
 
 void StartEncode(TRArithCoder* coder);
