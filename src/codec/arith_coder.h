@@ -138,9 +138,9 @@ inline void EmitDigits(TRArithCoder* coder, uint32_t digits, uint32_t k) {
   coder->range = range;
 }
 
-// (D + 1) * total, below 2^31. A cumulative count c is at most the decode
-// target exactly when c * R is below it, which lets a search test counts
-// without waiting for the division.
+// (D + 1) * total, at most 65536 * 32256 < 2^31. A cumulative count c is at
+// most the decode target exactly when c * R is below it, which lets a
+// decoder test counts without waiting for the division.
 inline uint32_t ScaledCode(const TRArithCoder* coder, uint32_t total) {
   return (coder->low + 1) * total;
 }

@@ -159,20 +159,23 @@ inline bool EncodeSymbol(TRFreqModel* model, uint32_t s) {
 }
 
 inline int DecodeSymbol(TRFreqModel* model) {
+  // The escape and the group are found from the scaled code (a count c is at
+  // most the target exactly when c * R is below it) while the division that
+  // gives the target itself, needed only within the group, runs.
   const uint32_t all = model->total + model->escape;
+  const uint32_t range = model->coder->range;
   const uint32_t scaled_code = ScaledCode(model->coder, all);
-  const uint32_t target = (scaled_code - 1) / model->coder->range;
-  if (target >= model->total) {
+  if (model->total * range < scaled_code) {
     DecodeInterval(model->coder, model->total, all, all);
     return -1;
   }
+  const uint32_t target = (scaled_code - 1) / range;
   // The group is the last whose base is at most the target, the symbol the
   // last in it whose running sum is at most what remains.
   const uint16_t* bases = GroupBases(model);
   uint32_t group = 0;
   uint32_t n;
-  while ((n = CountScaledBelow(bases + 1 + group, model->coder->range, scaled_code)) ==
-         kRunLength) {
+  while ((n = CountScaledBelow(bases + 1 + group, range, scaled_code)) == kRunLength) {
     group += kRunLength;
   }
   group += n;
