@@ -80,6 +80,21 @@ inline __m128i ScaledNotBelow(__m128i sums, __m128i factor_less_one, __m128i lim
                          _mm_cmpgt_epi32(last, limit_less_one));
 }
 
+// Row f holds -1 in lanes f .. 15 and 0 before them.
+struct OnesFrom {
+  alignas(16) int16_t rows[kRunLength + 1][kRunLength];
+};
+
+constexpr OnesFrom MakeOnesFrom() {
+  OnesFrom table{};
+  for (uint32_t first = 0; first <= kRunLength; ++first) {
+    for (uint32_t k = first; k < kRunLength; ++k) table.rows[first][k] = -1;
+  }
+  return table;
+}
+
+inline constexpr OnesFrom kOnesFrom = MakeOnesFrom();
+
 }  // namespace sse2_detail
 
 inline uint32_t CountScaledBelow(const uint16_t* run, uint32_t factor, uint32_t limit) {
@@ -96,16 +111,12 @@ inline uint32_t CountScaledBelow(const uint16_t* run, uint32_t factor, uint32_t 
 }
 
 inline void AddOneFrom(uint16_t* run, uint32_t first) {
-  // A lane at or after `first` compares greater than first - 1, giving -1,
-  // and subtracting -1 adds one.
-  const __m128i before = _mm_set1_epi16(static_cast<int16_t>(first - 1));
-  const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m128i eight = _mm_set1_epi16(8);
+  // Subtracting -1 adds one.
+  const __m128i* ones = reinterpret_cast<const __m128i*>(sse2_detail::kOnesFrom.rows[first]);
   __m128i* low = reinterpret_cast<__m128i*>(run);
   __m128i* high = reinterpret_cast<__m128i*>(run + 8);
-  _mm_storeu_si128(low, _mm_sub_epi16(_mm_loadu_si128(low), _mm_cmpgt_epi16(lanes, before)));
-  _mm_storeu_si128(high, _mm_sub_epi16(_mm_loadu_si128(high),
-                                       _mm_cmpgt_epi16(_mm_add_epi16(lanes, eight), before)));
+  _mm_storeu_si128(low, _mm_sub_epi16(_mm_loadu_si128(low), _mm_load_si128(ones)));
+  _mm_storeu_si128(high, _mm_sub_epi16(_mm_loadu_si128(high), _mm_load_si128(ones + 1)));
 }
 
 #else

@@ -33,7 +33,13 @@ bool CreateFreqModel(TRFreqModel* model, TRArithCoder* coder, uint32_t alphabet)
     return true;
   }
   model->sums.reset(new (std::nothrow) uint16_t[entries]());
+  model->groups = model->sums == nullptr ? nullptr : model->sums.get() + 1 + runs * kRunLength;
   return model->sums != nullptr;
+}
+
+void ReleaseFreqModel(TRFreqModel* model) {
+  model->sums.reset();
+  model->groups = nullptr;
 }
 
 void HalveCounts(TRFreqModel* model) {

@@ -49,13 +49,14 @@ struct TRFreqModel {
   //   first k symbols (so entry 0 is 0 and entry 16 the group's sum).
   // Symbols past the alphabet keep the count 0.
   std::unique_ptr<uint16_t[]> sums;
+  uint16_t* groups = nullptr;  // where the groups' sums start in `sums`
 };
 
 inline uint16_t* GroupBases(const TRFreqModel* model) { return model->sums.get(); }
 
 // The running sums of group `group`.
 inline uint16_t* GroupSums(const TRFreqModel* model, uint32_t group) {
-  return model->sums.get() + 1 + model->runs * kRunLength + group * kGroupEntries;
+  return model->groups + group * kGroupEntries;
 }
 
 // Makes `model` an empty model of `alphabet` symbols (1 .. 32767) coding
@@ -64,6 +65,9 @@ inline uint16_t* GroupSums(const TRFreqModel* model, uint32_t group) {
 // after its own. Returns false,
 // leaving the model without counts, when memory runs out.
 bool CreateFreqModel(TRFreqModel* model, TRArithCoder* coder, uint32_t alphabet);
+
+// Frees the model's storage.
+void ReleaseFreqModel(TRFreqModel* model);
 
 // Gives the novel symbol `s` the count 1.
 void InstallSymbol(TRFreqModel* model, uint32_t s);
@@ -125,7 +129,9 @@ inline void AddOne(TRFreqModel* model, uint32_t s) {
 
 // The update after a known symbol `s` with count `count` was coded.
 inline void CountKnown(TRFreqModel* model, uint32_t s, uint32_t count) {
-  model->escape -= (count == 1) & (model->escape > 1);
+  // E is at least 1 plus the number of singletons (exactly that, unless a
+  // damaged code installed a known symbol), so a singleton leaves E >= 1.
+  model->escape -= count == 1;
   freq_model_detail::AddOne(model, s);
   freq_model_detail::HalveWhileOverLimit(model);
 }
