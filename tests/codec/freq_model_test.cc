@@ -46,6 +46,8 @@ class FreqModelTest : public ::testing::Test {
     StartEncode(&coder);
   }
   uint64_t Doublings() const { return BitsPut(&bits) + coder.pending; }
+  uint32_t RoundTrip(const std::vector<uint32_t>& alphabets,
+                     const std::vector<std::pair<uint32_t, uint32_t>>& sequence);
 
   std::vector<uint8_t> area;
   TRBitBuffer bits;
@@ -126,28 +128,22 @@ TEST_F(FreqModelTest, PassingTheLimitHalvesInsideTheSameCall) {
   ExpectConsistent(model);
 }
 
-// Codes a skewed random sequence through models of several alphabet sizes
-// and decodes it back; long enough to halve every model many times. The
-// code's length and digest were recorded: how the counts are kept may
-// change, the code may not.
-TEST_F(FreqModelTest, DecoderMirrorsEncoderAcrossHalvings) {
-  const uint32_t alphabets[] = {1, 2, 5, 256, 257};
-  std::mt19937 random(7);
-  std::vector<std::pair<uint32_t, uint32_t>> sequence;  // model index, symbol
-  for (int i = 0; i < 200000; ++i) {
-    uint32_t m = random() % 5;
-    uint32_t a = alphabets[m];
-    uint32_t s = random() % 4 == 0 ? random() % a : (random() % 3) % a;
-    sequence.emplace_back(m, s);
+using Sequence = std::vector<std::pair<uint32_t, uint32_t>>;  // model index, symbol
+
+// Codes `sequence` through symbol coders of `alphabets` with the fixture's
+// coder, decodes it back and checks that both sides end in the same,
+// consistent state. Returns the code's length; the code is in `area`.
+uint32_t FreqModelTest::RoundTrip(const std::vector<uint32_t>& alphabets,
+                                  const Sequence& sequence) {
+  const size_t models = alphabets.size();
+  std::vector<TRSymbolCoder> encoders(models);
+  for (size_t m = 0; m < models; ++m) {
+    EXPECT_TRUE(CreateSymbolCoder(&encoders[m], &coder, alphabets[m]));
   }
-  std::vector<TRSymbolCoder> encoders(5);
-  for (int m = 0; m < 5; ++m) ASSERT_TRUE(CreateSymbolCoder(&encoders[m], &coder, alphabets[m]));
   for (const auto& [m, s] : sequence) EncodeSymbol(&encoders[m], s);
   FinishEncode(&coder);
-  uint32_t length = FlushBits(&bits);
-  ASSERT_LE(length, area.size());
-  EXPECT_EQ(length, 54907u);
-  EXPECT_EQ(Fnv1a(area.data(), length), 0xCA66591BDC0880A4ull);
+  const uint32_t length = FlushBits(&bits);
+  EXPECT_LE(length, area.size());
 
   TRBitBuffer in;
   InitBitBuffer(&in, area.data(), length);
@@ -155,18 +151,59 @@ TEST_F(FreqModelTest, DecoderMirrorsEncoderAcrossHalvings) {
   TRArithCoder decoder;
   InitArithCoder(&decoder, &in);
   StartDecode(&decoder);
-  std::vector<TRSymbolCoder> decoders(5);
-  for (int m = 0; m < 5; ++m) ASSERT_TRUE(CreateSymbolCoder(&decoders[m], &decoder, alphabets[m]));
-  for (size_t i = 0; i < sequence.size(); ++i) {
-    ASSERT_EQ(DecodeSymbol(&decoders[sequence[i].first]), sequence[i].second) << i;
+  std::vector<TRSymbolCoder> decoders(models);
+  for (size_t m = 0; m < models; ++m) {
+    EXPECT_TRUE(CreateSymbolCoder(&decoders[m], &decoder, alphabets[m]));
   }
-  EXPECT_LE(BitsTaken(&in), length * 8);
-  for (int m = 0; m < 5; ++m) {
+  for (size_t i = 0; i < sequence.size(); ++i) {
+    const uint32_t s = DecodeSymbol(&decoders[sequence[i].first]);
+    if (s != sequence[i].second) {
+      ADD_FAILURE() << "symbol " << i << ": " << s << " instead of " << sequence[i].second;
+      return length;
+    }
+  }
+  EXPECT_LE(BitsTaken(&in), uint64_t{length} * 8);
+  for (size_t m = 0; m < models; ++m) {
     EXPECT_EQ(decoders[m].model.total, encoders[m].model.total);
     EXPECT_EQ(decoders[m].model.escape, encoders[m].model.escape);
     ExpectConsistent(decoders[m].model);
     ExpectConsistent(encoders[m].model);
   }
+  return length;
+}
+
+// Codes a skewed random sequence through models of several alphabet sizes
+// and decodes it back; long enough to halve every model many times. The
+// code's length and digest were recorded: how the counts are kept may
+// change, the code may not.
+TEST_F(FreqModelTest, DecoderMirrorsEncoderAcrossHalvings) {
+  const std::vector<uint32_t> alphabets = {1, 2, 5, 256, 257};
+  std::mt19937 random(7);
+  Sequence sequence;
+  for (int i = 0; i < 200000; ++i) {
+    uint32_t m = random() % 5;
+    uint32_t a = alphabets[m];
+    uint32_t s = random() % 4 == 0 ? random() % a : (random() % 3) % a;
+    sequence.emplace_back(m, s);
+  }
+  const uint32_t length = RoundTrip(alphabets, sequence);
+  EXPECT_EQ(length, 54907u);
+  EXPECT_EQ(Fnv1a(area.data(), length), 0xCA66591BDC0880A4ull);
+}
+
+// Alphabets whose group bases fill more than one run, with symbols from
+// both ends, so that searches and updates cross from run to run.
+TEST_F(FreqModelTest, LargeAlphabetsCrossRunsOfBases) {
+  const std::vector<uint32_t> alphabets = {273, 513, 4097};
+  std::mt19937 random(8);
+  Sequence sequence;
+  for (int i = 0; i < 200000; ++i) {
+    const uint32_t m = random() % 3;
+    const uint32_t a = alphabets[m];
+    const uint32_t near = random() % 4 == 0 ? random() % a : random() % 3;
+    sequence.emplace_back(m, random() % 2 ? near : a - 1 - near);
+  }
+  RoundTrip(alphabets, sequence);
 }
 
 }  // namespace
