@@ -153,22 +153,29 @@ std::vector<Codec> Codecs() {
   return codecs;
 }
 
-// Runs `work` (which handles `bytes` input bytes) again and again until
-// `seconds` have passed, at least three times; returns MB/s (10^6 bytes per
-// second) of the fastest run, which is the least disturbed by other load on
-// the machine.
-double Throughput(const std::function<void()>& work, size_t bytes, double seconds) {
+// Runs `work(i)` for every block i in 0 .. blocks - 1, round after round
+// until `seconds` have passed (at least three rounds), and returns MB/s
+// (10^6 bytes per second) for the `bytes` input bytes of all blocks from
+// the sum of each block's fastest run. Timing blocks one at a time lets
+// most of them find a moment undisturbed by other load on the machine,
+// which a pass over all of them seldom does.
+double Throughput(const std::function<void(size_t)>& work, size_t blocks, size_t bytes,
+                  double seconds) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  double best = 1e30;
+  std::vector<double> best(blocks, 1e30);
   for (int rounds = 0;
        rounds < 3 || std::chrono::duration<double>(Clock::now() - start).count() < seconds;
        ++rounds) {
-    const auto before = Clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - before).count());
+    for (size_t i = 0; i < blocks; ++i) {
+      const auto before = Clock::now();
+      work(i);
+      best[i] = std::min(best[i], std::chrono::duration<double>(Clock::now() - before).count());
+    }
   }
-  return static_cast<double>(bytes) / best / 1e6;
+  double total = 0;
+  for (double time : best) total += time;
+  return static_cast<double>(bytes) / total / 1e6;
 }
 
 void Fail(const char* codec, const char* sample) {
@@ -208,18 +215,11 @@ int main(int argc, char** argv) {
           packed_size += packed[i].size();
         }
         Bytes scratch;
-        double comp = Throughput(
-            [&] {
-              for (const Bytes& b : blocks) c.compress(b, &scratch);
-            },
-            sample.data.size(), seconds);
-        double decomp = Throughput(
-            [&] {
-              for (size_t i = 0; i < blocks.size(); ++i) {
-                c.decompress(packed[i], blocks[i].size(), &scratch);
-              }
-            },
-            sample.data.size(), seconds);
+        double comp = Throughput([&](size_t i) { c.compress(blocks[i], &scratch); }, blocks.size(),
+                                 sample.data.size(), seconds);
+        double decomp =
+            Throughput([&](size_t i) { c.decompress(packed[i], blocks[i].size(), &scratch); },
+                       blocks.size(), sample.data.size(), seconds);
         std::printf("%-7s %-9s %-13s %9.1f%% %12.1f %12.1f\n", sample.name,
                     block_size == kPackageBlock ? "30000" : "1 MiB", c.name,
                     100.0 * packed_size / sample.data.size(), comp, decomp);
