@@ -17,13 +17,6 @@
 namespace codec {
 namespace {
 
-Bytes Noise(uint32_t size, uint32_t seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(size);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
-
 Bytes AllByteValues(uint32_t rounds, uint32_t seed) {
   Bytes bytes;
   for (uint32_t r = 0; r < rounds; ++r) {
@@ -114,7 +107,7 @@ Bytes Repeats(uint32_t seed) {
   std::mt19937 random(seed);
   Bytes bytes;
   for (uint32_t period : {1u, 2u, 3u, 7u, 64u, 255u, 256u, 257u, 5000u}) {
-    Bytes chunk = Noise(period, random());
+    Bytes chunk = RandomBytes(period, random());
     const uint32_t copies = 1 + 3000 / period;
     for (uint32_t c = 0; c < copies; ++c) bytes.insert(bytes.end(), chunk.begin(), chunk.end());
     bytes.push_back(static_cast<uint8_t>(random()));
@@ -152,8 +145,8 @@ std::vector<Recorded> Corpus() {
       {"30000 spaces", Bytes(30000, 0x20), 17, 0x05861BCCC8D87907ull},
       {"all byte values", AllByteValues(1, 0), 298, 0xDE23D510292FE981ull},
       {"all byte values shuffled", AllByteValues(8, 11), 2336, 0x443F19EDC764675Bull},
-      {"noise", Noise(30000, 5), 32631, 0x95D0F42953328A72ull},
-      {"long noise", Noise(300000, 6), 319022, 0x5E3BD3D532340931ull},
+      {"noise", RandomBytes(30000, 5), 32631, 0x95D0F42953328A72ull},
+      {"long noise", RandomBytes(300000, 6), 319022, 0x5E3BD3D532340931ull},
       {"text", Text(30000, 7), 8278, 0xB97AB123B14CB482ull},
       {"long text", Text(250000, 8), 65816, 0x12ED3C8EB432151Cull},
       {"binary", Binary(30000, 9), 18473, 0x05B113502A663898ull},

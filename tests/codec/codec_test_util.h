@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,15 @@ inline uint64_t Fnv1a(const uint8_t* data, size_t size) {
 }
 
 inline uint64_t Fnv1a(const Bytes& bytes) { return Fnv1a(bytes.data(), bytes.size()); }
+
+// `size` bytes of noise from the raw output of std::mt19937 with `seed`,
+// the same on every platform.
+inline Bytes RandomBytes(uint32_t size, uint32_t seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (auto& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
 
 // Compresses `input`; fails the test when Compress fails.
 inline Bytes CompressBytes(const Bytes& input) {
