@@ -60,25 +60,24 @@ inline uint16_t* GroupSums(const TRFreqModel* model, uint32_t group) {
 }
 
 // Makes `model` an empty model of `alphabet` symbols (1 .. 32767) coding
-// through `coder`, reusing its storage when the size fits. Counting a
-// symbol touches one run of group bases per 256 symbols of the alphabet
-// after its own. Returns false,
-// leaving the model without counts, when memory runs out.
+// through `coder`, reusing its storage when the size fits. Returns false,
+// leaving the model without counts, when memory runs out. Counting a symbol
+// touches one run of group bases for every 256 symbols after its own.
 bool CreateFreqModel(TRFreqModel* model, TRArithCoder* coder, uint32_t alphabet);
 
 // Frees the model's storage.
 void ReleaseFreqModel(TRFreqModel* model);
 
 // Gives the novel symbol `s` the count 1.
-void InstallSymbol(TRFreqModel* model, uint32_t s);
+inline void InstallSymbol(TRFreqModel* model, uint32_t s);
 
 // Codes `s`. Returns true when it was known; false when it was novel: the
 // escape was coded and `s` installed, and the caller codes it elsewhere.
-bool EncodeSymbol(TRFreqModel* model, uint32_t s);
+inline bool EncodeSymbol(TRFreqModel* model, uint32_t s);
 
 // Decodes a symbol. Returns it, or -1 when the escape was decoded: the
 // caller then decodes the symbol elsewhere and calls InstallSymbol.
-int DecodeSymbol(TRFreqModel* model);
+inline int DecodeSymbol(TRFreqModel* model);
 
 // Halves every count, rounding up, and recounts the escape. Called by the
 // operations above whenever T + E passes the limit.
@@ -95,10 +94,10 @@ struct TRSymbolCoder {
 bool CreateSymbolCoder(TRSymbolCoder* symbols, TRArithCoder* coder, uint32_t alphabet);
 
 // Codes `s` (0 .. n - 1).
-void EncodeSymbol(TRSymbolCoder* symbols, uint32_t s);
+inline void EncodeSymbol(TRSymbolCoder* symbols, uint32_t s);
 
 // Decodes a symbol in 0 .. n - 1.
-uint32_t DecodeSymbol(TRSymbolCoder* symbols);
+inline uint32_t DecodeSymbol(TRSymbolCoder* symbols);
 
 // The per-symbol operations follow inline: they are the inner loop of both
 // block coders.
