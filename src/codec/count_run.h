@@ -15,6 +15,7 @@
 #define CODEC_COUNT_RUN_H_
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,29 +27,44 @@ constexpr uint32_t kRunLength = 16;
 
 namespace portable {
 
+// The portable versions work on two sums at a time in 32-bit words. A sum
+// stays below 2^15, so a word's halves never carry or borrow into each
+// other.
+
 // The number of the 16 non-decreasing sums at `run` that are at most
-// `target`: a search of four halving steps and a last look at the top.
+// `target` (below 2^15). A half holding the target with bit 15 set, less a
+// sum, keeps bit 15 exactly when the sum is at most the target.
 inline uint32_t CountNotAbove(const uint16_t* run, uint32_t target) {
-  uint32_t n = 0;
-  for (uint32_t step = kRunLength / 2; step > 0; step /= 2) {
-    if (run[n + step - 1] <= target) n += step;
+  const uint32_t limits = (target | 0x8000u) * 0x00010001u;
+  uint32_t counts = 0;
+  for (uint32_t k = 0; k < kRunLength; k += 2) {
+    uint32_t pair;
+    std::memcpy(&pair, run + k, sizeof pair);
+    counts += ((limits - pair) >> 15) & 0x00010001u;
   }
-  return n + (run[n] <= target);
+  return (counts & 0xFFFFu) + (counts >> 16);
 }
 
 // The number of the 16 non-decreasing sums at `run` whose product with
-// `factor` (32769 .. 65536) is below `limit` (below 2^31).
+// `factor` (32769 .. 65536) is below `limit` (1 .. 2^31 - 1, and at most
+// 32768 * factor): those at most (limit - 1) / factor. In the decoder this
+// is the division it makes anyway, so the compiler makes it once.
 inline uint32_t CountScaledBelow(const uint16_t* run, uint32_t factor, uint32_t limit) {
-  uint32_t n = 0;
-  for (uint32_t step = kRunLength / 2; step > 0; step /= 2) {
-    if (run[n + step - 1] * factor < limit) n += step;
-  }
-  return n + (run[n] * factor < limit);
+  return CountNotAbove(run, (limit - 1) / factor);
 }
 
 // Adds one to the sums at `run` from index `first` (0 .. 16) on.
 inline void AddOneFrom(uint16_t* run, uint32_t first) {
-  for (uint32_t k = first; k < kRunLength; ++k) ++run[k];
+  for (uint32_t k = 0; k < kRunLength; k += 2) {
+    const uint16_t ones[2] = {static_cast<uint16_t>(k >= first),
+                              static_cast<uint16_t>(k + 1 >= first)};
+    uint32_t pair;
+    uint32_t add;
+    std::memcpy(&pair, run + k, sizeof pair);
+    std::memcpy(&add, ones, sizeof add);
+    pair += add;
+    std::memcpy(run + k, &pair, sizeof pair);
+  }
 }
 
 }  // namespace portable

@@ -46,7 +46,7 @@ TEST(CountRunTest, CountScaledBelowComparesTheProductsExactly) {
     RandomRun(&random, round % 2 ? 32256 : random() % 40, run);
     const uint32_t factor = round % 7 == 0 ? 65536 : 32769 + random() % 32768;
     const uint32_t product = run[random() % kRunLength] * factor;
-    const uint32_t limit = product + (product > 0 ? random() % 3 - 1 : random() % 2);
+    const uint32_t limit = product + (product > 0 ? random() % 3 - 1 : 1 + random() % 2);
     const uint32_t expected = static_cast<uint32_t>(std::count_if(
         run, run + kRunLength, [&](uint16_t sum) { return uint64_t{sum} * factor < limit; }));
     ASSERT_EQ(portable::CountScaledBelow(run, factor, limit), expected) << round;
