@@ -9,8 +9,9 @@
 // x86-64) a run is two vector registers and each operation a few
 // instructions without branches. The portable versions serve everywhere
 // else, such as the 32-bit Windows build, which must run on processors
-// without SSE2; they give the same results, and the tests hold the two
-// together.
+// without SSE2 (the i686 compiler does not assume it); they work on two
+// sums per 32-bit word, also without branches, give the same results, and
+// the tests hold the two together.
 #ifndef CODEC_COUNT_RUN_H_
 #define CODEC_COUNT_RUN_H_
 
