@@ -100,7 +100,7 @@ SysError MemoryRegistry::OpenKey(RegistryKey parent, const std::string& sub_key,
 
 SysError MemoryRegistry::OpenKeyToRead(RegistryKey parent, const std::string& sub_key,
                                        RegistryKey* key) {
-  return OpenKey(parent, sub_key, key);
+  return MemoryRegistry::OpenKey(parent, sub_key, key);
 }
 
 SysError MemoryRegistry::CreateKey(RegistryKey parent, const std::string& sub_key,
