@@ -90,12 +90,12 @@ void SandboxEnv::HoldFile(const std::string& path, bool renamable) {
   held_[Lower(path)] = renamable;
 }
 
-InstallSandbox::InstallSandbox(bool real_system)
+InstallSandbox::InstallSandbox(bool real_system, const std::string& name)
     : registry_(real_system ? platform::Registry::Default() : &memory_registry_),
       shell_(real_system ? platform::Shell::Default() : &fake_shell_),
       processes_(real_system ? platform::Processes::Default() : &fake_processes_) {
   static std::atomic<int> serial{0};
-  root_ = env_.TempPath() + "tr_install_" + std::to_string(env_.Now()) + "_" +
+  root_ = env_.TempPath() + name + std::to_string(env_.Now()) + "_" +
           std::to_string(env_.Random()) + "_" + std::to_string(serial++);
   MakeFolder(root_);
   MakeFolder(SetupFolder());
@@ -142,6 +142,7 @@ InstallSandbox::InstallSandbox(bool real_system)
 
 InstallSandbox::~InstallSandbox() {
   env_.ClearFaults();
+  env_.ReleaseFiles();
   RemoveTree(root_);
 }
 

@@ -76,7 +76,8 @@ class SandboxEnv : public test_support::FaultEnv {
 
 class InstallSandbox {
  public:
-  explicit InstallSandbox(bool real_system = false);
+  // The scratch folder's name starts with `name`.
+  explicit InstallSandbox(bool real_system = false, const std::string& name = "tr_install_");
   ~InstallSandbox();
   InstallSandbox(const InstallSandbox&) = delete;
   InstallSandbox& operator=(const InstallSandbox&) = delete;
@@ -87,6 +88,8 @@ class InstallSandbox {
   platform::Shell* Shell() { return shell_; }
   FakeShell* FakeShellDoor() { return &fake_shell_; }
   platform::Processes* Processes() { return processes_; }
+  // Starts programs for real from here on (Windows only).
+  void UseRealProcesses() { processes_ = platform::Processes::Default(); }
   FakeProcesses* FakeProcessesDoor() { return &fake_processes_; }
 
   // Folders, each ending with a separator.
