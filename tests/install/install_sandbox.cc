@@ -167,14 +167,7 @@ void InstallSandbox::RemoveTree(const std::string& folder) {
 }
 
 void InstallSandbox::WriteFile(const std::string& path, const std::string& bytes) {
-  std::unique_ptr<platform::FileHandle> file;
-  ASSERT_EQ(env_.OpenFile(path, platform::OpenMode::kCreateAlways, &file), platform::kErrorSuccess)
-      << path;
-  uint32_t written = 0;
-  EXPECT_EQ(file->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &written),
-            platform::kErrorSuccess);
-  EXPECT_EQ(written, bytes.size()) << path;
-  EXPECT_EQ(file->Close(), platform::kErrorSuccess) << path;
+  EXPECT_TRUE(test_support::WriteWholeFile(&env_, path, bytes.data(), bytes.size())) << path;
 }
 
 std::string InstallSandbox::ReadFile(const std::string& path) {

@@ -54,15 +54,23 @@ bool ToWide(const std::string& path, std::vector<wchar_t>* wide) {
                              length) == length;
 }
 
-// Makes a shell-link object and asks it for its persist-file interface.
+// Runs `use` on a new shell-link object, its persist-file interface and
+// `link_path` in UTF-16, the component library initialised around it.
 // kShellNothingDone when the library or the object is not available.
-ShellResult MakeShellLink(Held<IShellLinkA>* link, Held<IPersistFile>* file) {
+template <typename Use>
+ShellResult WithShellLink(const std::string& link_path, Use use) {
+  std::vector<wchar_t> wide_path;
+  if (!ToWide(link_path, &wide_path)) return ShellFailure(kErrorInvalidParameter);
+  ComScope com;
+  if (!com.initialised()) return kShellNothingDone;
+  Held<IShellLinkA> link;
+  Held<IPersistFile> file;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              link->out()))) {
+                              link.out())) ||
+      FAILED(link->QueryInterface(IID_IPersistFile, file.out()))) {
     return kShellNothingDone;
   }
-  if (FAILED((*link)->QueryInterface(IID_IPersistFile, file->out()))) return kShellNothingDone;
-  return kShellDone;
+  return static_cast<ShellResult>(use(link.get(), file.get(), wide_path.data()));
 }
 
 class Win32Shell : public Shell {
@@ -81,41 +89,34 @@ class Win32Shell : public Shell {
   }
 
   ShellResult SaveShellLink(const std::string& link_path, const ShellLink& link) override {
-    std::vector<wchar_t> wide_path;
-    if (!ToWide(link_path, &wide_path)) return ShellFailure(kErrorInvalidParameter);
-    ComScope com;
-    if (!com.initialised()) return kShellNothingDone;
-    Held<IShellLinkA> shell_link;
-    Held<IPersistFile> file;
-    ShellResult made = MakeShellLink(&shell_link, &file);
-    if (made != kShellDone) return made;
-    HRESULT result = shell_link->SetPath(link.target.c_str());
-    if (SUCCEEDED(result)) result = shell_link->SetDescription(link.description.c_str());
-    if (SUCCEEDED(result)) result = file->Save(wide_path.data(), TRUE);
-    return static_cast<ShellResult>(result);
+    return WithShellLink(link_path,
+                         [&link](IShellLinkA* shell_link, IPersistFile* file, const wchar_t* path) {
+                           HRESULT result = shell_link->SetPath(link.target.c_str());
+                           if (SUCCEEDED(result))
+                             result = shell_link->SetDescription(link.description.c_str());
+                           if (SUCCEEDED(result)) result = file->Save(path, TRUE);
+                           return result;
+                         });
   }
 
   ShellResult ReadShellLink(const std::string& link_path, ShellLink* link) override {
     *link = ShellLink();
-    std::vector<wchar_t> wide_path;
-    if (!ToWide(link_path, &wide_path)) return ShellFailure(kErrorInvalidParameter);
-    ComScope com;
-    if (!com.initialised()) return kShellNothingDone;
-    Held<IShellLinkA> shell_link;
-    Held<IPersistFile> file;
-    ShellResult made = MakeShellLink(&shell_link, &file);
-    if (made != kShellDone) return made;
-    HRESULT result = file->Load(wide_path.data(), STGM_READ);
-    if (FAILED(result)) return static_cast<ShellResult>(result);
-    char target[MAX_PATH + 1] = {};
-    char description[kDescriptionSize] = {};
-    result = shell_link->GetPath(target, sizeof target, nullptr, SLGP_RAWPATH);
-    if (FAILED(result)) return static_cast<ShellResult>(result);
-    result = shell_link->GetDescription(description, sizeof description);
-    if (FAILED(result)) return static_cast<ShellResult>(result);
-    link->target = target;
-    link->description = description;
-    return kShellDone;
+    return WithShellLink(
+        link_path, [link](IShellLinkA* shell_link, IPersistFile* file, const wchar_t* path) {
+          char target[MAX_PATH + 1] = {};
+          char description[kDescriptionSize] = {};
+          HRESULT result = file->Load(path, STGM_READ);
+          if (SUCCEEDED(result)) {
+            result = shell_link->GetPath(target, sizeof target, nullptr, SLGP_RAWPATH);
+          }
+          if (SUCCEEDED(result))
+            result = shell_link->GetDescription(description, sizeof description);
+          if (SUCCEEDED(result)) {
+            link->target = target;
+            link->description = description;
+          }
+          return result;
+        });
   }
 };
 
