@@ -28,12 +28,13 @@ constexpr char kProbeName[] = "~writable.tmp";
 
 bool IsEnterprise() { return RyVerControl().IsEnterpriseEdition(kVersionText); }
 
-// Whether the installed file `name` is also stored into a package, which
-// takes its room a second time.
-bool IsStoredTwice(const std::string& name) {
-  for (const char* stored :
-       {kConsoleLanguageFile, kServiceManagerProgram, kServiceProgram, kCustomisationFile}) {
-    if (SameName(name, stored)) return true;
+// Whether the installed file `name` takes its room twice while the install
+// runs: a file also stored into a package, or a package changed through a
+// working copy.
+bool TakesRoomTwice(const std::string& name) {
+  for (const char* twice : {kConsoleProgram, kWorkstationPackage, kConsoleLanguageFile,
+                            kServiceManagerProgram, kServiceProgram, kCustomisationFile}) {
+    if (SameName(name, twice)) return true;
   }
   return false;
 }
@@ -91,9 +92,8 @@ bool RyInstallAdmin::FixInstallFolder() {
   // whatever drive or folder is current.
   if (base.empty() || !platform::IsFullPath(base)) return Fail(InstallFailure::kNoProgramFiles);
   install_folder_ = WithSeparator(base) + kMakerFolder + "\\" + kProductFolder + "\\";
-  std::vector<InstallFile> list = InstallFileList(IsEnterprise());
-  for (const InstallFile& file : list) {
-    if (!FitsPath(install_folder_ + file.name + std::string(kLongestSuffix, 'x'))) {
+  for (const InstallFile& file : InstallFileList(IsEnterprise())) {
+    if (install_folder_.size() + file.name.size() + kLongestSuffix >= kMaxPath) {
       return Fail(InstallFailure::kFolderNotWritable);
     }
   }
@@ -130,7 +130,7 @@ bool RyInstallAdmin::CheckPayload(uint64_t* bytes) {
     if (state == PayloadState::kDamaged || (state == PayloadState::kAbsent && !file.optional)) {
       return Fail(InstallFailure::kDamagedPayload);
     }
-    *bytes += IsStoredTwice(file.name) ? 2 * size : size;
+    *bytes += TakesRoomTwice(file.name) ? 2 * size : size;
   }
   return true;
 }

@@ -63,7 +63,7 @@ bool RyInstallAdmin::CreateShortcut(const std::string& target_path,
   }
   const std::string folder = programs + "\\" + kMakerFolder + "\\" + kProductFolder;
   const std::string link = folder + "\\" + ShortcutFileName(shortcut_name) + kLinkExtension;
-  if (!FitsPath(link + std::string(kAsideRoom, 'x')) || !FitsPath(target_path)) return false;
+  if (link.size() + kAsideRoom >= kMaxPath || !FitsPath(target_path)) return false;
   InstallJournal own(env_, registry_);
   InstallJournal* journal = journal_ ? journal_.get() : &own;
   bool done = journal->CreateFolders(folder) && journal->PrepareFile(link) &&
