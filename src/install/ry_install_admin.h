@@ -60,8 +60,10 @@ class RyInstallAdmin {
   // Checks, changing nothing, that an installation can succeed: the
   // program-files folder is known, every file the installation needs has a
   // sound source (every block of every needed member reads and decodes),
-  // and the install folder can be created and written. False with
-  // LastFailure() set otherwise.
+  // and the install folder can be created and written (with room for the
+  // payload, and every file it would replace free to be set aside even when
+  // in use); the registry and the start menu can take their entries. False
+  // with LastFailure() set otherwise.
   bool Preflight();
   // Installs the console with a start-menu shortcut named `shortcut_name`.
   // On failure, what this run wrote is taken back before it returns false,
