@@ -15,7 +15,7 @@
 #include "app/os_check.h"
 #include "app/required.h"
 #include "app/ry_load_resource.h"
-#include "app/version.h"
+#include "install/version.h"
 #include "lang/catalogue.h"
 #include "lang/languages.h"
 #include "platform/module.h"
@@ -118,7 +118,7 @@ TextFunction TFormMain::Texts() const {
 
 void TFormMain::FormShow() {
   LoadJpgResource(InstallImage, LangPrefix + kPictureResource);
-  LabelVersion->SetCaption(kVersionText);
+  LabelVersion->SetCaption(install::kVersionText);
   const RunModeChoice choice = ChooseRunMode(arguments_);
   switch (choice.mode) {
     case RunMode::kUninstall:
