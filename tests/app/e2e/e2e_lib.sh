@@ -217,13 +217,28 @@ shot_screen() {
   import -window root -crop 614x403+205+182 +repage "$screens/$1.png"
 }
 
-installed() { [ -f "$INSTALL_DIR/hvadmin5.exe" ] && wine_run reg query "$PRODUCT_KEY" >/dev/null 2>&1; }
+readonly UNINSTALL_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Halvane Enterprise'
 
-expect_installed() { installed || fail "no installation after $1"; }
+# shortcuts: the start-menu shortcuts of the product, one a line.
+shortcuts() {
+  find "$WINEPREFIX/drive_c/users" -path '*/Programs/Kelsarin/Halvane Enterprise/*.lnk' \
+    -printf '%f\n' 2>/dev/null || true
+}
+
+# expect_installed WHAT [SHORTCUT]: the files, the product key, the
+# uninstall entry and, when named, the start-menu shortcut are in place.
+expect_installed() {
+  [ -f "$INSTALL_DIR/hvadmin5.exe" ] || fail "no installed files after $1"
+  wine_run reg query "$PRODUCT_KEY" >/dev/null 2>&1 || fail "no product key after $1"
+  wine_run reg query "$UNINSTALL_KEY" >/dev/null 2>&1 || fail "no uninstall entry after $1"
+  [ -z "${2:-}" ] || shortcuts | grep -qxF "$2.lnk" || fail "no shortcut '$2' after $1"
+}
 
 expect_not_installed() {
   [ ! -e "$INSTALL_DIR/hvadmin5.exe" ] || fail "installed files remain after $1"
   ! wine_run reg query "$PRODUCT_KEY" >/dev/null 2>&1 || fail "the product key remains after $1"
+  ! wine_run reg query "$UNINSTALL_KEY" >/dev/null 2>&1 || fail "the uninstall entry remains after $1"
+  [ -z "$(shortcuts)" ] || fail "a shortcut remains after $1"
 }
 
 # remove_installation: a clean prefix, whatever an earlier test left.
@@ -231,8 +246,7 @@ remove_installation() {
   rm -rf "$WINEPREFIX/drive_c/Program Files/Kelsarin"
   find "$WINEPREFIX/drive_c/users" -path '*/Programs/Kelsarin' -prune -exec rm -rf {} + 2>/dev/null || true
   wine_run reg delete 'HKLM\Software\Kelsarin' /f >/dev/null 2>&1 || true
-  wine_run reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Halvane Enterprise' \
-    /f >/dev/null 2>&1 || true
+  wine_run reg delete "$UNINSTALL_KEY" /f >/dev/null 2>&1 || true
 }
 
 # accept_licence TITLE: waits for the wizard the test started, goes to the

@@ -13,6 +13,11 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 title_of() { if [ "$1" = ja ]; then echo "$TITLE_JA"; else echo "$TITLE_EN"; fi; }
 
+# The start-menu shortcut's name the dictionary gives in each language.
+shortcut_of() {
+  if [ "$1" = ja ]; then echo 'Halvane Enterprise 管理ツール'; else echo 'Halvane Enterprise Administrator'; fi
+}
+
 # Read-me, licence with "I don't accept" checked and Next hidden, accept
 # and decline, Install with the please-wait window, the result box, the
 # window closed, exit code 0 and the installation in place. In both
@@ -50,7 +55,7 @@ wizard_install() {
     dismiss "$box"
     expect_exit 0
     [ -z "$(find_window "^$(title_of $lang)\$")" ] || fail "the window stayed open"
-    expect_installed "the wizard ($lang)"
+    expect_installed "the wizard ($lang)" "$(shortcut_of $lang)"
   done
 }
 
