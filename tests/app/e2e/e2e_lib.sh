@@ -16,15 +16,17 @@ screens=${TR_SCREENSHOTS:-$work/screens}
 export WINEPREFIX=${WINEPREFIX:-$TR_ROOT/build/wine}
 mkdir -p "$screens"
 scratch=$(mktemp -d)
-started=()  # the shells that run the setup programs this test started
 
 # Ends what this test started and still runs (a failed test leaves its
 # program waiting), so the next test finds the display and prefix free.
+# Wine starts Windows programs detached, so they are found by the program
+# file they run, from the work folder, not through the shells that started
+# them.
 clean_up() {
-  local shell program
-  for shell in "${started[@]}"; do
-    for program in $(ps -o pid= --ppid "$shell" 2>/dev/null); do kill -9 "$program" 2>/dev/null || true; done
-  done
+  local windows_work="Z:${work//\//\\}\\" pid args
+  while read -r pid args; do
+    [[ "$args" == "$windows_work"* ]] && kill -9 "$pid" 2>/dev/null || true
+  done < <(ps -eo pid=,args=)
   rm -rf "$scratch"
 }
 trap clean_up EXIT
@@ -66,7 +68,6 @@ start_setup() {
     echo $? >"$scratch/exit-$slot.new"
     mv "$scratch/exit-$slot.new" "$scratch/exit-$slot"
   ) </dev/null >/dev/null 2>&1 &  # holds no pipe of a $(...) open
-  started+=($!)
 }
 
 # wait_exit [SECONDS]: waits for the program start_setup started (in SLOT);

@@ -3,7 +3,7 @@
 # payload (setup_stub.exe) with a package of stand-in payload files appended
 # by the Windows package tool under Wine, as a release build appends it.
 #
-#   make_setups.sh SETUP_STUB.exe DEXPAC.exe DICTIONARY WORK
+#   make_setups.sh SETUP_STUB.exe DEXPAC.exe DICTIONARY LAUNCH.exe WORK
 #
 # In WORK:
 #   setup.exe          every payload file and the dictionary
@@ -11,12 +11,15 @@
 #   setup_damaged.exe  stored without compression or scrambling, with one
 #                      byte of a payload file changed after packing
 #   setup_newer.exe    setup.exe under a name Wine reports Windows 7 to
+#   Setup Folder/setup.exe   setup.exe in a folder with a blank in its name
+#   launch.exe         starts a program with the command line it is given
 set -euo pipefail
-[ $# -eq 4 ] || { echo "usage: $0 SETUP_STUB.exe DEXPAC.exe DICTIONARY WORK" >&2; exit 2; }
+[ $# -eq 5 ] || { echo "usage: $0 SETUP_STUB.exe DEXPAC.exe DICTIONARY LAUNCH.exe WORK" >&2; exit 2; }
 stub=$(realpath "$1")
 dexpac=$(realpath "$2")
 dictionary=$(realpath "$3")
-work=$(realpath -m "$4")
+launch=$(realpath "$4")
+work=$(realpath -m "$5")
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 wine_run() { "$root/scripts/wine-run.sh" "$@" </dev/null; }
 
@@ -53,6 +56,9 @@ offset=$(grep -obUaF "$marker" setup_damaged.exe | head -1 | cut -d: -f1)
 [ -n "$offset" ] || { echo "$0: the marker is not in setup_damaged.exe" >&2; exit 1; }
 printf 'X' | dd of=setup_damaged.exe bs=1 seek=$((offset + 10)) conv=notrunc status=none
 cp setup.exe setup_newer.exe
+mkdir -p "Setup Folder"
+cp setup.exe "Setup Folder/setup.exe"
+cp "$launch" launch.exe
 [ "$(id -u)" -ne 0 ] || chown -R nobody:nogroup "$work"
 wine_run reg add 'HKCU\Software\Wine\AppDefaults\setup_newer.exe' /v Version /d win7 /f \
   >/dev/null 2>&1

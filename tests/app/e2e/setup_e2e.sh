@@ -254,6 +254,19 @@ already_running() {
   done
 }
 
+# A launcher that starts the program with its path unquoted, blanks and
+# all, gets the run mode its arguments ask for: no piece of the path is
+# read as an argument.
+unquoted_path() {
+  remove_installation
+  local program="Z:${work//\//\\}\\Setup Folder\\setup.exe" box
+  start_setup en launch.exe "$program" "$program /uninstall"
+  box=$(wait_box '^Halvane Enterprise')
+  [ -z "$(find_window "^$TITLE_EN\$")" ] || fail "the wizard showed instead of the uninstall run"
+  dismiss "$box"
+  expect_exit 4
+}
+
 [ $# -eq 1 ] && declare -F "$1" >/dev/null || { echo "usage: $0 SCENARIO" >&2; exit 2; }
 [ -z "$(find_window '^Halvane')" ] || fail "a setup program's window is already open"
 "$1"
