@@ -16,7 +16,7 @@ namespace app {
 namespace {
 
 // The please-wait window of the install step: no text, the bar fills every
-// ten seconds, up for at least two seconds.
+// five seconds, up for at least two seconds.
 constexpr int kPleaseWaitPeriod = 5;
 constexpr int kPleaseWaitMinimumSeconds = 2;
 
