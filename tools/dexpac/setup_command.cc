@@ -256,10 +256,11 @@ int Setup(const Options& options) {
   for (const PayloadFile& file : files) payload += file.size;
   uintmax_t total = fs::file_size(NativePath(output), code);
   std::printf(
-      "%s: %zu members, %llu bytes of payload; %llu bytes: %llu of program, %llu of "
+      "%s: %zu member%s, %llu bytes of payload; %llu bytes: %llu of program, %llu of "
       "package\n",
-      Printable(output).c_str(), files.size(), static_cast<unsigned long long>(payload),
-      static_cast<unsigned long long>(total), static_cast<unsigned long long>(stub_size),
+      Printable(output).c_str(), files.size(), files.size() == 1 ? "" : "s",
+      static_cast<unsigned long long>(payload), static_cast<unsigned long long>(total),
+      static_cast<unsigned long long>(stub_size),
       static_cast<unsigned long long>(total - stub_size));
   return kExitSuccess;
 }
