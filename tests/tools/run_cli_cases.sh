@@ -36,6 +36,11 @@ printf 'device' >"$W/CON"
 printf 'MZ host program' >"$W/host.exe"
 printf 'MZ' >"$W/tiny.exe"
 mkdir "$W/linked" && ln -s "$W/folder" "$W/linked/INSTALLDIR"
+mkdir "$W/payload" "$W/caseclash" "$W/badname"
+cp "$W/text.txt" "$W/random.bin" "$W/empty" "$W/payload/"
+head -c 30001 "$W/tree/sub/text.txt" >"$W/payload/Block30001.dat"
+: >"$W/caseclash/Setup.ini" && : >"$W/caseclash/setup.INI"
+: >"$W/badname/NUL.txt"
 
 failed=0
 count=0

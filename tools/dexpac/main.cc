@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dexpac/commands.h"
+#include "dexpac/setup_command.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ const CommandGroup kGroups[] = {
     {"delete", "remove members from a package", dexpac::RunDeleteCommand},
     {"verify", "check every block of every member", dexpac::RunVerifyCommand},
     {"info", "show a package's header and summary", dexpac::RunInfoCommand},
+    {"setup", "make a setup program from a stub and a payload folder", dexpac::RunSetupCommand},
     {"block", "compress or decompress a file as one compressed block", dexpac::RunBlockCommand},
 };
 
