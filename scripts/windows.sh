@@ -103,6 +103,10 @@ make_prefix() {
   # every framed window (the please-wait dialog among them) as it closes.
   scripts/wine-run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
     </dev/null >/dev/null 2>&1
+  # A program that crashes ends at once with a backtrace on its output; the
+  # crash dialog would wait for a click nobody gives under Xvfb.
+  scripts/wine-run.sh reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD \
+    /d 0 /f </dev/null >/dev/null 2>&1
   # The Japanese documents ask for the Japanese system font; IPAexGothic
   # (fonts-ipaexfont-gothic) stands in for it, as Wine has none of its own.
   scripts/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS PGothic' \
@@ -166,7 +170,7 @@ test_all() {
 wine_tests() {
   trap 'scripts/wine-run.sh --server -k >/dev/null 2>&1 || true' EXIT
   timed "Wine prefix made" make_prefix
-  timed "tests run" ctest --test-dir build/win32-test --output-on-failure -j "$jobs"
+  timed "tests run" ctest --test-dir build/win32-test --output-on-failure --timeout 600 -j "$jobs"
   scripts/wine-run.sh build/win32/tools/sysprobe.exe </dev/null
 }
 
