@@ -50,6 +50,7 @@ class EnvWrapper : public Env {
   std::string SystemFolder() override { return target_->SystemFolder(); }
   std::string TempPath() override { return target_->TempPath(); }
   uint32_t SystemDefaultLcid() override { return target_->SystemDefaultLcid(); }
+  uint32_t AnsiCodePage() override { return target_->AnsiCodePage(); }
   uint32_t TickCount() override { return target_->TickCount(); }
   int Random() override { return target_->Random(); }
   int64_t Now() override { return target_->Now(); }
