@@ -23,9 +23,9 @@
 
 namespace platform {
 
-// The Env whose path texts are native text (Env::Default() on posix). Owned
-// by the platform layer, never deleted. Its AnsiCodePage() is 65001 on
-// Windows (UTF-8).
+// The Env whose path texts are native text. Owned by the platform layer,
+// never deleted. Its AnsiCodePage() is 65001 (UTF-8): native text has no
+// double-byte characters whose second byte could be taken for "\".
 Env* NativeTextEnv();
 
 // The program's arguments without its name, as native text: argv on posix,

@@ -216,18 +216,31 @@ TEST_F(DexPacTest, BlocksAreChainedAsTheFormatSays) {
   EXPECT_EQ(pac.Item(1).Size, 60000u);
 }
 
-TEST_F(DexPacTest, NewPackageIsAnEmptyContainerUntilClose) {
+TEST_F(DexPacTest, NewPackageAppearsAsAnEmptyContainerAtClose) {
   std::string package = Path("new.dxp");
-  TRDexPac pac(package, "", &env_);
-  EXPECT_FALSE(pac.IsPresent());
-  EXPECT_FALSE(pac.OpenRead());
-  EXPECT_EQ(pac.Error(), PacError::kNotPresent);
-  ASSERT_TRUE(pac.OpenUpdate());
-  EXPECT_EQ(fs::file_size(package), 360u);
-  EXPECT_EQ(pac.ItemCount(), 0u);
-  EXPECT_FALSE(pac.HasRecord(RECORD_DIRECTORY));
-  ASSERT_TRUE(pac.Close());  // unmodified: only closes
-  EXPECT_EQ(fs::file_size(package), 360u);
+  {
+    TRDexPac pac(package, "", &env_);
+    EXPECT_FALSE(pac.IsPresent());
+    EXPECT_FALSE(pac.OpenRead());
+    EXPECT_EQ(pac.Error(), PacError::kNotPresent);
+    ASSERT_TRUE(pac.OpenUpdate());
+    EXPECT_TRUE(pac.IsPresent());
+    EXPECT_FALSE(fs::exists(package));  // not before it is finished
+    EXPECT_EQ(pac.ItemCount(), 0u);
+    EXPECT_FALSE(pac.HasRecord(RECORD_DIRECTORY));
+    ASSERT_TRUE(pac.Close());  // unmodified: the empty container
+    EXPECT_EQ(fs::file_size(package), 360u);
+  }
+  // Dropped without Close, a new package leaves nothing behind.
+  std::string source = Write("s", Bytes{1});
+  auto before = Tree();
+  {
+    TRDexPac unfinished(Path("unfinished.dxp"), "", &env_);
+    ASSERT_TRUE(unfinished.OpenUpdate());
+    ASSERT_TRUE(unfinished.AddMember(source, "s", "", 0));
+    EXPECT_NE(Tree(), before);  // its blocks are in a file of its own
+  }
+  EXPECT_EQ(Tree(), before);
 }
 
 TEST_F(DexPacTest, ATableSizedForEveryRecordNeverGrows) {
@@ -420,10 +433,12 @@ TEST_F(DexPacTest, AddMemberRefusesHostileNamesAndTargets) {
     EXPECT_EQ(pac.Error(), PacError::kBadName);
   }
   EXPECT_FALSE(pac.AddMember(source, std::string(256, 'a'), "", 0));
-  for (const char* target : {"..", "\\abs", "C:\\x", "[WINDIR]\\..\\x", "[NOPE]"}) {
+  for (const char* target : {"..", "\\abs", "C:\\x", "[WINDIR]\\..\\x"}) {
     EXPECT_FALSE(pac.AddMember(source, "ok", target, 0)) << target;
     EXPECT_EQ(pac.Error(), PacError::kBadTarget);
   }
+  EXPECT_FALSE(pac.AddMember(source, "ok", "[NOPE]", 0));
+  EXPECT_EQ(pac.Error(), PacError::kUnknownMacro);
   EXPECT_FALSE(pac.AddMember(Path("missing"), "ok", "", 0));
   EXPECT_EQ(pac.Error(), PacError::kSource);
   EXPECT_EQ(pac.ItemCount(), 0u);
@@ -535,6 +550,7 @@ TEST_F(DexPacTest, DamagedBlocksAndDirectoriesAreReported) {
 TEST_F(DexPacTest, FailedAddsLeaveNothingBehind) {
   std::string package = Build("faults.dxp", {{"keep", Bytes{1, 2}}});
   std::string source = Write("big", RandomBytes(70000, 11));
+  const Bytes before = Read(package);
   for (uint32_t nth = 1; nth <= 12; nth += 3) {
     TRDexPac pac(package, "", &env_);
     ASSERT_TRUE(pac.OpenUpdate());
@@ -550,8 +566,13 @@ TEST_F(DexPacTest, FailedAddsLeaveNothingBehind) {
     }
     env_.ClearFaults();
     EXPECT_FALSE(added);
-    EXPECT_EQ(pac.ItemCount(), 1u);
+    // The changes were dropped with the package's directory: it must be
+    // opened again, and its file is as it was.
+    EXPECT_EQ(pac.ItemCount(), 0u);
+    EXPECT_FALSE(pac.AddMember(source, "big", "", 0));
+    EXPECT_EQ(pac.Error(), PacError::kNotOpen);
     ASSERT_TRUE(pac.Close());
+    EXPECT_EQ(Read(package), before) << nth;
     std::vector<int32_t> chains = Chains(package);
     ASSERT_GE(chains.size(), 3u);
     EXPECT_EQ(chains[2], -1) << nth;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/env_wrapper.h"
 #include "platform/native_text.h"
 
 namespace platform {
@@ -74,9 +75,21 @@ const ErrorText kErrorTexts[] = {
      "No mapping for the Unicode character exists in the target multi-byte code page."},
 };
 
+// The default Env, whose paths are the locale's bytes already; only the code
+// page it reports differs: no character of native text has a second byte
+// that could be taken for a separator (UTF-8 and EUC use bytes from 0x80 up).
+class NativeEnv : public EnvWrapper {
+ public:
+  NativeEnv() : EnvWrapper(Env::Default()) {}
+  uint32_t AnsiCodePage() override { return 65001; }
+};
+
 }  // namespace
 
-Env* NativeTextEnv() { return Env::Default(); }
+Env* NativeTextEnv() {
+  static NativeEnv* env = new NativeEnv;
+  return env;
+}
 
 std::vector<std::string> NativeArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
