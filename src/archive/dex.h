@@ -157,8 +157,9 @@ class TRDex {
 
   // The file reads and writes go to: the changed copy while there is one.
   TRFile& Io() { return work_.IsActive() ? work_.File() : file_; }
-  // Makes the changed copy before the first change of a write session.
-  void BeginChange();
+  // Makes the changed copy before the first change of a write session;
+  // false (status DEX_BAD_WRITE) when the copy does not read back.
+  bool BeginChange();
   // Whether the changed copy holds, on its disk, the header, table and
   // trailer in memory and every record written since the copy was made.
   bool ChangesReadBack();

@@ -5,6 +5,7 @@
 // the target's place in one rename (TRReplacement): the old target is never
 // opened for writing, so a hard or symbolic link at its name leaves what it
 // leads to alone, and a failure leaves the old target as it was.
+#include <algorithm>
 #include <memory>
 
 #include "archive/dex_pac.h"
@@ -18,22 +19,30 @@ constexpr uint32_t kBlockBuffer = MEMBER_BLOCK_SIZE + 1;
 
 }  // namespace
 
+// Each block written to `target` is read back before the next: a member is
+// reported written only when it reads back as it is stored.
 bool TRDexPac::CopyBlocks(const TRDexPacDirItem& item, TRFile* target) {
   std::vector<int32_t> ids;
   if (!ItemBlocks(item, &ids)) return false;
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBlockBuffer]);
+  std::unique_ptr<uint8_t[]> check(target ? new uint8_t[kBlockBuffer] : nullptr);
+  uint32_t position = 0;
   for (size_t k = 0; k < ids.size(); ++k) {
     uint32_t expected = k + 1 < ids.size() ? MEMBER_BLOCK_SIZE : item.Size % MEMBER_BLOCK_SIZE;
     uint32_t length = kBlockBuffer;
     if (!ReadRecord(ids[k], buffer.get(), &length) || length != expected) {
       return Fail(PacError::kBadBlock);
     }
-    if (target) {
-      uint32_t written = 0;
-      if (!target->Write(buffer.get(), length, &written) || written != length) {
-        return Fail(PacError::kTarget);
-      }
+    if (!target) continue;
+    uint32_t written = 0, again = 0;
+    if (!target->SeekFromStart(static_cast<int32_t>(position), nullptr) ||
+        !target->Write(buffer.get(), length, &written) || written != length ||
+        !target->SeekFromStart(static_cast<int32_t>(position), nullptr) ||
+        !target->Read(check.get(), length, &again) || again != length ||
+        !std::equal(buffer.get(), buffer.get() + length, check.get())) {
+      return Fail(PacError::kTarget);
     }
+    position += length;
   }
   return true;
 }

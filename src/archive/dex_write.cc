@@ -56,7 +56,7 @@ bool TRDex::CreateContainer(uint32_t table_size, bool in_place) {
   };
   ScopeExit<decltype(failed)> guard(failed);
   new_file_ = !in_place;
-  BeginChange();
+  if (!BeginChange()) return false;
   open_for_writing_ = true;
   probed_ = true;  // the start offset is fixed from now on
   active_key_ = IsZeroKey(password_key_) ? default_key_ : password_key_;
@@ -114,7 +114,7 @@ bool TRDex::WriteRecord(int32_t id, const void* data, uint32_t length) {
 
   auto failed = [this] { DiscardChanges(); };
   ScopeExit<decltype(failed)> guard(failed);
-  BeginChange();
+  if (!BeginChange()) return false;
   int old_index = FindEntry(id);
   if (old_index >= 0 && !FreeEntry(old_index)) return false;
   int index = Allocate(stored_length);
@@ -140,7 +140,7 @@ bool TRDex::DeleteRecord(int32_t id) {
   if (index < 0) return false;
   auto failed = [this] { DiscardChanges(); };
   ScopeExit<decltype(failed)> guard(failed);
-  BeginChange();
+  if (!BeginChange()) return false;
   if (!FreeEntry(index)) return false;
   guard.Dismiss();
   return true;
@@ -244,10 +244,12 @@ bool TRDex::GrowTable() {
   return Flush();
 }
 
-void TRDex::BeginChange() {
-  if (work_.IsActive()) return;
+bool TRDex::BeginChange() {
+  if (work_.IsActive()) return true;
   work_.Begin(file_name_);
-  if (!new_file_) work_.CopyFrom(&file_);
+  if (new_file_ || work_.CopyFrom(&file_)) return true;
+  status_ = DEX_BAD_WRITE;
+  return false;
 }
 
 bool TRDex::WriteAt(uint32_t offset, const uint8_t* data, uint32_t length) {

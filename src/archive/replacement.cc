@@ -1,6 +1,7 @@
 // Replacing a file by a complete new version in one rename.
 #include "archive/replacement.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -51,21 +52,37 @@ void TRReplacement::Begin(const std::string& target) {
   throw TFileError(FILE_ERR_OPEN, platform::kErrorFileExists, folder + "~dx*.tmp");
 }
 
-void TRReplacement::CopyFrom(TRFile* source) {
-  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kCopyChunk]);
-  source->SeekFromStart(0, nullptr);
-  file_.SeekFromStart(0, nullptr);
-  for (;;) {
-    uint32_t read = 0;
-    source->Read(buffer.get(), kCopyChunk, &read);
-    if (read == 0) break;
-    uint32_t written = 0;
-    file_.Write(buffer.get(), read, &written);
-  }
+bool TRReplacement::CopyFrom(TRFile* source) {
+  if (!CopyTo(source, 0)) return false;
   uint32_t attributes = source->Attributes();
   if (attributes != platform::kInvalidAttributes && attributes != platform::kAttributeNormal) {
     env_->SetFileAttributes(path_, attributes & ~platform::kAttributeReadOnly);
   }
+  return true;
+}
+
+bool TRReplacement::Append(TRFile* source) {
+  uint32_t size = 0;
+  return file_.GetSize(&size) && CopyTo(source, size);
+}
+
+bool TRReplacement::CopyTo(TRFile* source, uint32_t position) {
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kCopyChunk]);
+  std::unique_ptr<uint8_t[]> check(new uint8_t[kCopyChunk]);
+  source->SeekFromStart(0, nullptr);
+  for (;;) {
+    uint32_t read = 0;
+    source->Read(buffer.get(), kCopyChunk, &read);
+    if (read == 0) break;
+    uint32_t written = 0, again = 0;
+    file_.SeekFromStart(static_cast<int32_t>(position), nullptr);
+    file_.Write(buffer.get(), read, &written);
+    file_.SeekFromStart(static_cast<int32_t>(position), nullptr);
+    file_.Read(check.get(), read, &again);
+    if (again != read || !std::equal(buffer.get(), buffer.get() + read, check.get())) return false;
+    position += read;
+  }
+  return true;
 }
 
 void TRReplacement::Commit(bool replace_existing) {

@@ -33,8 +33,13 @@ class TRReplacement {
   // opens it for writing. Throws TFileError when no new file can be made.
   void Begin(const std::string& target);
   // Copies every byte of the open `source` into the new file, from the
-  // start, and gives the new file `source`'s attribute word. Throws.
-  void CopyFrom(TRFile* source);
+  // start, reading each piece back, and gives the new file `source`'s
+  // attribute word. False when a piece does not read back as written;
+  // throws TFileError when a call fails for good.
+  bool CopyFrom(TRFile* source);
+  // Copies every byte of the open `source` to the end of the new file, each
+  // piece read back as CopyFrom does.
+  bool Append(TRFile* source);
   // The new file, open for reading and writing while the replacement runs.
   TRFile& File() { return file_; }
   bool IsActive() const { return !path_.empty(); }
@@ -50,6 +55,9 @@ class TRReplacement {
   void Abandon();
 
  private:
+  // Copies `source` from its start to `position` of the new file.
+  bool CopyTo(TRFile* source, uint32_t position);
+
   platform::Env* env_;
   TRFile file_;
   std::string target_;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/container_image.h"
 #include "archive/retry.h"
 #include "support/fault_env.h"
 #include "support/temp_folder.h"
@@ -333,6 +334,98 @@ TEST_F(DexPacTest, ExtractingOverAReadOnlyFileKeepsItReadOnly) {
   EXPECT_EQ(Read(existing), (Bytes{1, 2, 3}));
   EXPECT_TRUE(env_.GetFileAttributes(existing) & platform::kAttributeReadOnly);
   env_.SetFileAttributes(existing, platform::kAttributeNormal);
+}
+
+// Extraction writes a new file and renames it over the target: a link
+// planted at the target's name is replaced, and the file it led to keeps
+// its bytes (and its read-only attribute: a read-only file with other names
+// is not replaced at all).
+TEST_F(DexPacTest, ExtractionReplacesLinksInsteadOfWritingThroughThem) {
+  std::string package = Build("links.dxp", {{"f.txt", Bytes{1, 2, 3}}, {"g.txt", Bytes{4}}});
+  fs::create_directories(root_ / "outside");
+  std::string outside = Write("outside/secret.txt", Bytes{'s', 'e', 'c'});
+  std::error_code error;
+  fs::create_hard_link(outside, Out() + "f.txt", error);
+  if (error) GTEST_SKIP() << "no hard links here: " << error.message();
+  TRDexPac pac(package, "", &env_);
+  ASSERT_TRUE(pac.OpenRead());
+  ASSERT_TRUE(pac.ExtractItem("f.txt", Out()));
+  EXPECT_EQ(Read(Out() + "f.txt"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Read(outside), (Bytes{'s', 'e', 'c'}));
+  EXPECT_EQ(fs::hard_link_count(outside), 1u);
+
+  fs::create_hard_link(outside, Out() + "g.txt");
+  ASSERT_EQ(env_.SetFileAttributes(outside, platform::kAttributeReadOnly), 0u);
+  EXPECT_FALSE(pac.ExtractItem("g.txt", Out()));
+  EXPECT_EQ(pac.Error(), PacError::kLinkedTarget);
+  EXPECT_EQ(Read(Out() + "g.txt"), (Bytes{'s', 'e', 'c'}));
+  EXPECT_NE(env_.GetFileAttributes(outside) & platform::kAttributeReadOnly, 0u);
+  env_.SetFileAttributes(outside, platform::kAttributeNormal);
+  fs::remove(Out() + "g.txt");
+
+  fs::create_symlink(outside, Out() + "g.txt", error);
+  if (error) return;  // no symbolic links here (Windows XP has none for files)
+  ASSERT_TRUE(pac.ExtractItem("g.txt", Out()));
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(Out() + "g.txt")));
+  EXPECT_EQ(Read(Out() + "g.txt"), Bytes{4});
+  EXPECT_EQ(Read(outside), (Bytes{'s', 'e', 'c'}));
+}
+
+TEST_F(DexPacTest, AFailedExtractionLeavesTheTargetAsItWas) {
+  std::string package = Build("bad.dxp", {{"a", RandomBytes(70000, 13)}});
+  {
+    // The second block's checksum no longer matches.
+    ContainerImage image(&folder_, package);
+    DexTableEntry entry = image.EntryOf(4);
+    entry.Checksum ^= 1;
+    for (auto& e : image.entries) {
+      if (e.Id == 4) e = entry;
+    }
+    image.Save();  // into image.bytes; the file lies outside the image's folder
+    Write("bad.dxp", image.bytes);
+  }
+  std::string existing = Write("out/a", Bytes{9, 9});
+  auto before = Tree();
+  TRDexPac pac(package, "", &env_);
+  ASSERT_TRUE(pac.OpenRead());
+  EXPECT_FALSE(pac.ExtractItem("a", Out()));
+  EXPECT_EQ(pac.Error(), PacError::kBadBlock);
+  EXPECT_EQ(Read(existing), (Bytes{9, 9}));
+  EXPECT_EQ(Tree(), before);  // and no new file left beside it
+}
+
+// In code page 932 the second byte of a character may be "\" (SO, HYOU,
+// NOU) or "|" (PO), and A and DI differ only in the letter case of their
+// second byte: all are whole names, and A and DI are two members.
+TEST_F(DexPacTest, JapaneseNamesAreWholeAndTrailBytesHaveNoLetterCase) {
+  const std::vector<std::string> kNames = {"\x83\x5C.txt", "\x95\x5C\x94\x5C", "\x83\x7C.doc",
+                                           "\x83\x41.txt", "\x83\x61.txt"};
+  std::string package = Path("jp.dxp");
+  {
+    TRDexPac pac(package, "", &env_);
+    pac.SetCodePage(932);
+    ASSERT_TRUE(pac.OpenUpdate());
+    for (size_t i = 0; i < kNames.size(); ++i) {
+      std::string source = Write("src" + std::to_string(i), Bytes{static_cast<uint8_t>(i)});
+      ASSERT_TRUE(pac.AddMember(source, kNames[i], "\x95\x5C", 0)) << PacErrorText(pac.Error());
+    }
+    ASSERT_TRUE(pac.Close());
+  }
+  TRDexPac pac(package, "", &env_);
+  pac.SetCodePage(932);
+  ASSERT_TRUE(pac.OpenRead());
+  ASSERT_EQ(pac.ItemCount(), kNames.size());
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    EXPECT_EQ(pac.Item(i).NameText(), kNames[i]);
+    ASSERT_TRUE(pac.ExtractItem(kNames[i], Out() + "m.bin")) << i;
+    EXPECT_EQ(Read(Out() + "m.bin"), Bytes{static_cast<uint8_t>(i)}) << i;
+  }
+  ASSERT_TRUE(pac.ExtractItem("\x83\x41.TXT", Out() + "m.bin"));  // ASCII letters fold
+  EXPECT_EQ(Read(Out() + "m.bin"), Bytes{3});
+  // Read by the rules of a single-byte code page, the names hold separators.
+  pac.SetCodePage(1252);
+  EXPECT_FALSE(pac.ExtractItem(kNames[0], Out() + "m.bin"));
+  EXPECT_EQ(pac.Error(), PacError::kBadName);
 }
 
 TEST_F(DexPacTest, DeletedItemsFreeTheirIdsForLaterMembers) {

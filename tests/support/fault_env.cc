@@ -58,10 +58,10 @@ class FaultFile : public platform::FileHandle {
     if (SysError error = env_->NextError(FaultCall::kSetDosTime)) return error;
     return base_->SetDosTime(dos_time);
   }
-  SysError Sync() override {
-    if (SysError error = env_->NextError(FaultCall::kSync)) return error;
-    return base_->Sync();
-  }
+  // Counted and possibly failed, but not passed on: a test's files need not
+  // outlive a power failure, and flushing every one to the disk would cost
+  // the sweeps minutes.
+  SysError Sync() override { return env_->NextError(FaultCall::kSync); }
   SysError GetLinkCount(uint32_t* count) override {
     *count = 0;
     if (SysError error = env_->NextError(FaultCall::kLinkCount)) return error;

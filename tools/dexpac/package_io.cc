@@ -173,14 +173,9 @@ bool AppendPackage(const std::string& package, const std::string& host, std::str
   }
   archive::TRReplacement replacement(env);
   replacement.Begin(host);
-  replacement.CopyFrom(&host_file);
-  replacement.File().SeekFromEnd(0, nullptr);
-  std::vector<uint8_t> buffer(1 << 16);
-  for (;;) {
-    uint32_t read = 0, written = 0;
-    package_file.Read(buffer.data(), static_cast<uint32_t>(buffer.size()), &read);
-    if (read == 0) break;
-    replacement.File().Write(buffer.data(), read, &written);
+  if (!replacement.CopyFrom(&host_file) || !replacement.Append(&package_file)) {
+    *error = "cannot write '" + host + "': what was written did not read back; it is unchanged";
+    return false;
   }
   host_file.Close();
   replacement.Commit(true);
