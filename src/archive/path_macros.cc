@@ -215,14 +215,17 @@ PathCheck CheckTarget(const std::string& target, uint32_t code_page) {
   return ok ? PathCheck::kOk : PathCheck::kBadTarget;
 }
 
+std::string MemberPath(const std::string& target, const std::string& name, uint32_t code_page) {
+  size_t macro_length = MacroLength(target);
+  return JoinPath(target.substr(0, macro_length), target.substr(macro_length), name, code_page);
+}
+
 PathCheck CheckMember(const std::string& target, const std::string& name, uint32_t code_page) {
   PathCheck check = CheckName(name, code_page);
   if (check == PathCheck::kOk) check = CheckTarget(target, code_page);
   if (check != PathCheck::kOk) return check;
-  size_t macro_length = MacroLength(target);
-  std::string joined =
-      JoinPath(target.substr(0, macro_length), target.substr(macro_length), name, code_page);
-  return joined.size() > kMaxTargetPath ? PathCheck::kTooLong : PathCheck::kOk;
+  return MemberPath(target, name, code_page).size() > kMaxTargetPath ? PathCheck::kTooLong
+                                                                     : PathCheck::kOk;
 }
 
 MacroFolders MacroFolders::FromEnv(platform::Env* env, const std::string& install_folder) {

@@ -54,10 +54,12 @@ PathCheck CheckName(const std::string& name, uint32_t code_page);
 // kBadTarget.
 PathCheck CheckTarget(const std::string& target, uint32_t code_page);
 
-// CheckName, then CheckTarget, then the member's own path, its target and
-// name joined as a reader joins them (the macro still written as such), is
-// kTooLong when it is over kMaxTargetPath characters: no reader could
-// write it.
+// The member's own path: its target and name joined as a reader joins them,
+// the macro still written as such ("[SYSDIR]\drivers\x.sys").
+std::string MemberPath(const std::string& target, const std::string& name, uint32_t code_page);
+
+// CheckName, then CheckTarget, then MemberPath is kTooLong when it is over
+// kMaxTargetPath characters: no reader could write it.
 PathCheck CheckMember(const std::string& target, const std::string& name, uint32_t code_page);
 
 // The folders that the macros stand for.

@@ -6,7 +6,8 @@
 // is, and stores member names in a Windows code page of its choosing. It
 // works in the system's native text instead:
 // - on posix, the bytes of file names as the locale spells them (the
-//   program calls setlocale(LC_CTYPE, "") first);
+//   program calls setlocale(LC_CTYPE, "") first; the plain C locale is
+//   taken for UTF-8);
 // - on Windows, UTF-8, which the native-text Env turns into the wide file
 //   functions' UTF-16, so a Japanese name is reached on an English system.
 // Texts in a Windows code page are converted to and from native text here;

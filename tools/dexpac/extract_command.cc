@@ -78,7 +78,7 @@ class Extractor {
 
   int Extract(size_t index) {
     const archive::TRDexPacDirItem& item = pac_->Item(index);
-    const std::string who = "member '" + names_.Show(MemberPath(item)) + "': ";
+    const std::string who = "member '" + names_.ShowMember(item) + "': ";
     const std::string target = item.TargetText();
     const uint32_t code_page = names_.CodePage();
     archive::PathCheck check = archive::CheckMember(target, item.NameText(), code_page);

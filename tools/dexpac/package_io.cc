@@ -90,6 +90,10 @@ std::string Names::Show(const std::string& text) const {
   return EscapeBytes(text, true);
 }
 
+std::string Names::ShowMember(const archive::TRDexPacDirItem& item) const {
+  return Show(archive::MemberPath(item.TargetText(), item.NameText(), code_page_));
+}
+
 std::unique_ptr<archive::TRDexPac> NewPackage(const Options& options) {
   auto pac = std::make_unique<archive::TRDexPac>(options.positional[0], options.Value("--password"),
                                                  ToolEnv());
@@ -119,13 +123,6 @@ std::string FormatDosTime(uint32_t dos_time) {
                 (date >> 5) & 15, date & 31, (dos_time >> 11) & 31, (dos_time >> 5) & 63,
                 (dos_time & 31) * 2);
   return text;
-}
-
-std::string MemberPath(const archive::TRDexPacDirItem& item) {
-  std::string target = item.TargetText();
-  if (target.empty()) return item.NameText();
-  if (target.back() != '\\' && target.back() != '/') target += '\\';
-  return target + item.NameText();
 }
 
 std::string MembersHave(size_t count, const std::string& rest) {

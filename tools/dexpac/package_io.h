@@ -56,6 +56,8 @@ class Names {
   // characters written \xNN, or, when it has no native form, every byte
   // outside printable ASCII written so.
   std::string Show(const std::string& text) const;
+  // Where the member goes, shown: "TARGET\NAME", or NAME alone.
+  std::string ShowMember(const archive::TRDexPacDirItem& item) const;
 
  private:
   uint32_t code_page_;
@@ -76,9 +78,6 @@ std::string Printable(const std::string& text);
 
 // "YYYY-MM-DD HH:MM:SS" of a packed DOS date/time.
 std::string FormatDosTime(uint32_t dos_time);
-
-// Where the member goes, in package text: "TARGET\NAME", or NAME alone.
-std::string MemberPath(const archive::TRDexPacDirItem& item);
 
 // "N member has" / "N members have" and the rest of a count's sentence.
 std::string MembersHave(size_t count, const std::string& rest);

@@ -68,9 +68,10 @@ int List(const Options& options) {
     total += item.Size;
     std::snprintf(line, sizeof line, "%12u %12s  %s  ", item.Size, packed_text.c_str(),
                   FormatDosTime(item.DosTime).c_str());
-    Print(line + names.Show(MemberPath(item)) + "\n");
+    Print(line + names.ShowMember(item) + "\n");
   }
-  std::snprintf(line, sizeof line, "%zu members, %llu bytes, %llu packed\n", pac->ItemCount(),
+  std::snprintf(line, sizeof line, "%zu %s, %llu bytes, %llu packed\n", pac->ItemCount(),
+                pac->ItemCount() == 1 ? "member" : "members",
                 static_cast<unsigned long long>(total),
                 static_cast<unsigned long long>(packed_total));
   Print(line);
@@ -88,7 +89,7 @@ int Verify(const Options& options) {
     Progress progress("verifying", total);
     for (size_t i = 0; i < pac->ItemCount(); ++i) {
       const archive::TRDexPacDirItem& item = pac->Item(i);
-      const std::string who = "member '" + names.Show(MemberPath(item)) + "': ";
+      const std::string who = "member '" + names.ShowMember(item) + "': ";
       archive::PathCheck check =
           archive::CheckMember(item.TargetText(), item.NameText(), names.CodePage());
       if (check != archive::PathCheck::kOk) return Fail(who + archive::PathCheckText(check));

@@ -9,6 +9,7 @@
 #include "dexpac/package_io.h"
 #include "dexpac/progress.h"
 #include "dexpac/sources.h"
+#include "platform/native_text.h"
 
 namespace dexpac {
 namespace {
@@ -126,11 +127,21 @@ bool Exists(const std::string& path) {
   return ToolEnv()->GetFileAttributes(path) != platform::kInvalidAttributes;
 }
 
+// A new package's folder must exist; said at once, not after the file
+// layer's retries.
+bool FolderAccepted(const std::string& package, std::string* error) {
+  size_t cut = package.find_last_of("/\\");
+  if (cut == std::string::npos || cut == 0 || Exists(package.substr(0, cut))) return true;
+  *error =
+      "cannot write '" + package + "': " + platform::SysErrorText(platform::kErrorPathNotFound);
+  return false;
+}
+
 int Create(const Options& options) {
   const std::string& package = options.positional[0];
   if (Exists(package)) return Fail("'" + package + "' already exists");
   std::string error;
-  if (!HostAccepted(options, &error)) return Fail(error);
+  if (!FolderAccepted(package, &error) || !HostAccepted(options, &error)) return Fail(error);
   auto pac = NewPackage(options);
   if (!ApplyCreateOptions(options, pac.get(), &error)) return UsageError(error, "create --help");
   if (!pac->OpenUpdate()) return PackageFailure(package, *pac);
@@ -155,7 +166,9 @@ int Add(const Options& options) {
     return Fail(error);
   }
   bool package_is_new = !Exists(package);
-  if (package_is_new && !HostAccepted(options, &error)) return Fail(error);
+  if (package_is_new && (!FolderAccepted(package, &error) || !HostAccepted(options, &error))) {
+    return Fail(error);
+  }
   auto pac = NewPackage(options);
   uint64_t total = 0;
   uint64_t blocks = 0;

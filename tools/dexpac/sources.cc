@@ -6,15 +6,17 @@
 
 #include "archive/path_macros.h"
 #include "common/ascii_case.h"
+#include "common/code_page_bytes.h"
 #include "platform/native_text.h"
 
 namespace dexpac {
 namespace {
 
-std::string JoinTarget(const std::string& target, const std::string& sub) {
+std::string JoinTarget(const std::string& target, const std::string& sub, uint32_t code_page) {
   if (sub.empty()) return target;
   if (target.empty()) return sub;
-  bool separated = target.back() == '\\' || target.back() == '/';
+  size_t last = common::LastSeparator(target, code_page);
+  bool separated = last != std::string::npos && last + 1 == target.size();
   return target + (separated ? "" : "\\") + sub;
 }
 
@@ -78,7 +80,7 @@ class Gatherer {
         return Refuse("'" + path + "': its name cannot be written in code page " +
                       std::to_string(names_.CodePage()));
       }
-      if (!AddFolder(path, JoinTarget(target, sub))) return false;
+      if (!AddFolder(path, JoinTarget(target, sub, names_.CodePage()))) return false;
     }
     return true;
   }

@@ -43,6 +43,14 @@ SysError Convert(const std::string& from, const std::string& to, const std::stri
   return error;
 }
 
+// The locale's character set. The C locale's is plain ASCII, which no file
+// name beyond ASCII fits; it is taken for UTF-8, as file names on such a
+// system are written in practice.
+std::string NativeCharset() {
+  std::string charset = nl_langinfo(CODESET);
+  return charset == "ANSI_X3.4-1968" || charset == "ASCII" ? "UTF-8" : charset;
+}
+
 struct ErrorText {
   SysError error;
   const char* text;
@@ -96,11 +104,11 @@ std::vector<std::string> NativeArguments(int argc, char** argv) {
 }
 
 SysError CodePageToNative(uint32_t code_page, const std::string& text, std::string* native) {
-  return Convert(CharsetOf(code_page), nl_langinfo(CODESET), text, native);
+  return Convert(CharsetOf(code_page), NativeCharset(), text, native);
 }
 
 SysError NativeToCodePage(uint32_t code_page, const std::string& native, std::string* text) {
-  return Convert(nl_langinfo(CODESET), CharsetOf(code_page), native, text);
+  return Convert(NativeCharset(), CharsetOf(code_page), native, text);
 }
 
 std::string NativeToDisplay(const std::string& native) { return native; }
