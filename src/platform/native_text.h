@@ -45,6 +45,10 @@ SysError NativeToCodePage(uint32_t code_page, const std::string& native, std::st
 // Windows in the ANSI code page, a character it cannot hold shown as "?".
 std::string NativeToDisplay(const std::string& native);
 
+// Whether the standard error stream is a terminal (a console), where the
+// package tool draws its progress bar.
+bool StandardErrorIsTerminal();
+
 // The system's own words for `error`, as native text without a line end
 // ("Access is denied."); "system error N" when the system has none.
 std::string SysErrorText(SysError error);

@@ -3,6 +3,7 @@
 // posix layer reports.
 #include <iconv.h>
 #include <langinfo.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -112,6 +113,8 @@ SysError NativeToCodePage(uint32_t code_page, const std::string& native, std::st
 }
 
 std::string NativeToDisplay(const std::string& native) { return native; }
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 std::string SysErrorText(SysError error) {
   for (const ErrorText& known : kErrorTexts) {

@@ -185,6 +185,10 @@ std::string NativeToDisplay(const std::string& native) {
   return text;
 }
 
+bool StandardErrorIsTerminal() {
+  return GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR;
+}
+
 std::string SysErrorText(SysError error) {
   wchar_t* buffer = nullptr;
   DWORD length = FormatMessageW(
