@@ -510,6 +510,13 @@ TEST_F(DexPacTest, AppendedAndProtectedPackagesOpen) {
   EXPECT_FALSE(wrong.OpenRead());
   EXPECT_EQ(wrong.Error(), PacError::kBadPassword);
   EXPECT_FALSE(wrong.OpenUpdate());
+  // A password for a package without one is refused for reading and
+  // writing alike.
+  for (bool update : {false, true}) {
+    TRDexPac needless(package, "opensesame", &env_);
+    EXPECT_FALSE(update ? needless.OpenUpdate() : needless.OpenRead());
+    EXPECT_EQ(needless.Error(), PacError::kNoPassword);
+  }
   TRDexPac right(secret, "opensesame", &env_);
   ASSERT_TRUE(right.OpenRead());
   ASSERT_TRUE(right.ExtractItem("s", Out()));
