@@ -164,7 +164,7 @@ SysError FaultEnv::SetFileAttributes(const std::string& path, uint32_t attribute
 }
 
 SysError FaultEnv::DeleteFile(const std::string& path) {
-  if (SysError error = NextError(FaultCall::kDeleteFile)) return error;
+  if (SysError error = NextError(FaultCall::kDelete)) return error;
   return target()->DeleteFile(path);
 }
 
@@ -179,12 +179,12 @@ SysError FaultEnv::RemoveDirectory(const std::string& path) {
 }
 
 SysError FaultEnv::CopyFile(const std::string& from, const std::string& to, bool fail_if_exists) {
-  if (SysError error = NextError(FaultCall::kCopyFile)) return error;
+  if (SysError error = NextError(FaultCall::kCopy)) return error;
   return target()->CopyFile(from, to, fail_if_exists);
 }
 
 SysError FaultEnv::MoveFile(const std::string& from, const std::string& to, uint32_t flags) {
-  if (SysError error = NextError(FaultCall::kMoveFile)) return error;
+  if (SysError error = NextError(FaultCall::kMove)) return error;
   return target()->MoveFile(from, to, flags);
 }
 

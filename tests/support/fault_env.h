@@ -35,13 +35,13 @@ enum class FaultCall {
   kClose,
   kSync,
   kLinkCount,
-  kGetAttributes,
+  kGetAttributes,  // a failing read reports kInvalidAttributes
   kSetAttributes,
-  kDeleteFile,
+  kDelete,
   kCreateDirectory,
   kRemoveDirectory,
-  kCopyFile,
-  kMoveFile,
+  kCopy,
+  kMove,
   kFindFiles,
   kCount,  // number of kinds, not a call
   kAny,    // for arming: the Nth call of any kind
