@@ -11,20 +11,18 @@
 #include "dexpac/setup_command.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <map>
-#include <system_error>
 #include <vector>
 
+#include "archive/dex_pac.h"
+#include "archive/file.h"
 #include "dexpac/package_io.h"
 #include "dexpac/progress.h"
+#include "dexpac/sources.h"
+#include "dexpac/tool_env.h"
+#include "platform/native_text.h"
 
 namespace dexpac {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The container kind of a setup program's package.
 constexpr int16_t kSetupKind = 86;
@@ -48,117 +46,114 @@ const char kSetupHelp[] =
     "  --compress        also compress the blocks (a smaller OUT; the setup\n"
     "                    program then decodes while it installs)\n"
     "  --key-text TEXT   scramble with a key made from TEXT instead of the\n"
-    "                    built-in key (readers take the key from the package)\n";
+    "                    built-in key (readers take the key from the package)\n"
+    "  --code-page N     the Windows code page of member names (default 932)\n";
 
-struct PayloadFile {
-  std::string path;
-  std::string name;
-  uint32_t size;
-};
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+// `path` with "." and ".." parts resolved and one kind of separator, so that
+// two spellings of one place compare equal by text.
+std::string Normalised(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  const bool rooted = !path.empty() && IsSeparator(path[0]);
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !IsSeparator(path[i])) {
+      part += path[i];
+      continue;
+    }
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else {
+        parts.push_back(part);
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    part.clear();
+  }
+  std::string joined = rooted ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) joined += (i ? "/" : "") + parts[i];
+  return joined.empty() ? "." : joined;
 }
 
-// The files of `folder` in name order. Refuses a folder that is missing,
-// empty, or holds anything but regular files with plain, distinct names.
-bool GatherPayload(const std::string& folder, std::vector<PayloadFile>* files, std::string* error) {
-  std::error_code code;
-  if (!fs::is_directory(NativePath(folder), code)) {
+// The folder part of `path`, "." when it has none.
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? "." : path.substr(0, cut + 1);
+}
+
+bool FileSize(const std::string& path, uint32_t* size) {
+  archive::TRFile file(ToolEnv());
+  return file.OpenReadOnly(path) && file.GetSize(size);
+}
+
+// The files of `folder`, in name order, as members without targets. Refuses
+// a folder that is missing, empty, or holds anything but files with plain,
+// distinct names.
+bool GatherPayload(const std::string& folder, const Names& names, std::vector<Source>* files,
+                   std::string* error) {
+  uint32_t attributes = ToolEnv()->GetFileAttributes(folder);
+  if (attributes == platform::kInvalidAttributes ||
+      (attributes & platform::kAttributeDirectory) == 0) {
     *error = "'" + folder + "' is not a folder";
     return false;
   }
-  std::map<std::string, std::string> seen;
-  for (fs::directory_iterator it(NativePath(folder), code), end; !code && it != end;
-       it.increment(code)) {
-    const std::string path = it->path().string();
-    const std::string name = it->path().filename().string();
-    if (it->is_directory(code)) {
-      *error = "'" + Printable(path) + "' is a folder; the payload is one flat folder of files";
+  if (!GatherSources({folder}, "", names, files, error)) return false;
+  for (const Source& file : *files) {
+    if (!file.target.empty()) {
+      *error = "'" + Printable(FolderOf(file.path)) +
+               "' is a folder; the payload is one flat folder of files";
       return false;
     }
-    if (!it->is_regular_file(code)) {
-      *error = "'" + Printable(path) + "' is not a regular file";
-      return false;
-    }
-    if (!archive::IsPlainFileName(name)) {
-      *error = "'" + Printable(path) + "': '" + Printable(name) + "' is not a plain file name";
-      return false;
-    }
-    auto inserted = seen.emplace(Lower(name), name);
-    if (!inserted.second) {
-      *error = "'" + Printable(inserted.first->second) + "' and '" + Printable(name) + "' in '" +
-               folder + "' would both be member '" + Printable(name) + "'";
-      return false;
-    }
-    uintmax_t size = it->file_size(code);
-    if (code || size > 0xFFFFFFFFu) {
-      *error = "'" + Printable(path) + "' cannot be read, or is 4 GiB or larger";
-      return false;
-    }
-    files->push_back({path, name, static_cast<uint32_t>(size)});
-  }
-  if (code) {
-    *error = "cannot read folder '" + folder + "'";
-    return false;
   }
   if (files->empty()) {
     *error = "'" + folder + "' holds no files";
     return false;
   }
+  if (!CheckSources(*files, names, error)) return false;
   std::sort(files->begin(), files->end(),
-            [](const PayloadFile& a, const PayloadFile& b) { return a.name < b.name; });
+            [](const Source& a, const Source& b) { return a.name < b.name; });
   return true;
-}
-
-// Whether `path` lies directly in `folder`.
-bool LiesIn(const std::string& path, const std::string& folder) {
-  std::error_code code;
-  fs::path parent = fs::weakly_canonical(fs::absolute(NativePath(path)).parent_path(), code);
-  fs::path place = fs::weakly_canonical(fs::absolute(NativePath(folder)), code);
-  return !code && parent == place;
 }
 
 // The checks on STUB and OUT that need no work done yet.
 bool CheckStubAndOutput(const std::string& stub, const std::string& folder,
                         const std::string& output, std::string* error) {
-  std::error_code code;
-  if (!fs::is_regular_file(NativePath(stub), code)) {
+  uint32_t attributes = ToolEnv()->GetFileAttributes(stub);
+  if (attributes == platform::kInvalidAttributes ||
+      (attributes & platform::kAttributeDirectory) != 0) {
     *error = "'" + stub + "' is not a regular file";
     return false;
   }
-  if (fs::exists(NativePath(output), code) &&
-      fs::equivalent(NativePath(stub), NativePath(output), code)) {
+  if (Normalised(output) == Normalised(stub)) {
     *error = "OUT must not be STUB itself";
     return false;
   }
-  if (LiesIn(output, folder)) {
+  if (Normalised(FolderOf(output)) == Normalised(folder)) {
     *error = "OUT must not lie in PAYLOAD_DIR '" + folder + "'";
     return false;
   }
-  if (!TooShortForPackage(stub)) {
-    archive::TRDex program(stub, "", 0, ToolEnv());
-    uint32_t start = 0;
-    uint32_t size = 0;
-    if (program.FindAppended(&start, &size)) {
-      *error = "'" + stub + "' already ends with a package";
-      return false;
-    }
+  archive::TRDex program(stub, "", 0, ToolEnv());
+  if (program.TrailerFound()) {
+    *error = "'" + stub + "' already ends with a package";
+    return false;
   }
   return true;
 }
 
 // Writes the package file `package` holding `files`.
-bool BuildPackage(const std::string& package, const std::vector<PayloadFile>& files,
-                  const Options& options, std::string* error) {
+bool BuildPackage(const std::string& package, const std::vector<Source>& files,
+                  const Options& options, const Names& names, std::string* error) {
   archive::TRDexPac pac(package, "", ToolEnv());
+  pac.SetCodePage(names.CodePage());
   pac.SetKind(kSetupKind);
   pac.SetStoreOptions(options.Has("--compress"), true);
   if (options.Has("--key-text")) pac.SetKeyText(options.Value("--key-text"));
   uint64_t blocks = 0;
   uint64_t total = 0;
-  for (const PayloadFile& file : files) {
+  for (const Source& file : files) {
     blocks += file.size / archive::MEMBER_BLOCK_SIZE + 1;
     total += file.size;
   }
@@ -168,7 +163,7 @@ bool BuildPackage(const std::string& package, const std::vector<PayloadFile>& fi
     return false;
   }
   Progress progress("packing", total);
-  for (const PayloadFile& file : files) {
+  for (const Source& file : files) {
     if (!pac.AddMember(file.path, file.name, "", 0)) {
       *error = "'" + Printable(file.path) + "': " + archive::PacErrorText(pac.Error());
       return false;
@@ -185,8 +180,9 @@ bool BuildPackage(const std::string& package, const std::vector<PayloadFile>& fi
 // Reads `program` back: its package starts where the stub ended and holds
 // exactly `files`, in order, each without a target, every block sound.
 bool CheckSetupProgram(const std::string& program, uint32_t stub_size,
-                       const std::vector<PayloadFile>& files, std::string* error) {
+                       const std::vector<Source>& files, const Names& names, std::string* error) {
   archive::TRDexPac pac(program, "", ToolEnv());
+  pac.SetCodePage(names.CodePage());
   const std::string who = "the new setup program '" + program + "'";
   if (!pac.OpenRead()) {
     *error = who + ": " + archive::PacErrorText(pac.Error());
@@ -200,12 +196,12 @@ bool CheckSetupProgram(const std::string& program, uint32_t stub_size,
     const archive::TRDexPacDirItem& item = pac.Item(i);
     if (item.NameText() != files[i].name || item.Size != files[i].size ||
         !item.TargetText().empty()) {
-      *error = who + ": member " + std::to_string(i + 1) + " is not '" + Printable(files[i].name) +
+      *error = who + ": member " + std::to_string(i + 1) + " is not '" + names.Show(files[i].name) +
                "' as packed";
       return false;
     }
     if (!pac.VerifyItem(i)) {
-      *error = who + ": member '" + Printable(files[i].name) +
+      *error = who + ": member '" + names.Show(files[i].name) +
                "': " + archive::PacErrorText(pac.Error());
       return false;
     }
@@ -218,8 +214,7 @@ class TemporaryFiles {
  public:
   explicit TemporaryFiles(std::vector<std::string> paths) : paths_(std::move(paths)) {}
   ~TemporaryFiles() {
-    std::error_code ignored;
-    for (const std::string& path : paths_) fs::remove(NativePath(path), ignored);
+    for (const std::string& path : paths_) ToolEnv()->DeleteFile(path);
   }
 
  private:
@@ -230,38 +225,43 @@ int Setup(const Options& options) {
   const std::string& stub = options.positional[0];
   const std::string& folder = options.positional[1];
   const std::string& output = options.positional[2];
-  std::vector<PayloadFile> files;
+  if (options.Has("--password")) {
+    return UsageError("setup takes no --password: the setup program reads its package without one",
+                      "setup --help");
+  }
+  const Names names(options);
+  std::vector<Source> files;
   std::string error;
-  if (!CheckStubAndOutput(stub, folder, output, &error) || !GatherPayload(folder, &files, &error)) {
+  if (!CheckStubAndOutput(stub, folder, output, &error) ||
+      !GatherPayload(folder, names, &files, &error)) {
     return Fail(error);
   }
+  platform::Env* env = ToolEnv();
   const std::string program = output + ".dexpac-tmp";
   const std::string package = output + ".dexpac-pkg";
   TemporaryFiles temporaries({program, package});
-  std::error_code code;
-  fs::remove(NativePath(package), code);
-  uintmax_t stub_size = fs::file_size(NativePath(stub), code);
-  if (!code) {
-    fs::copy_file(NativePath(stub), NativePath(program), fs::copy_options::overwrite_existing,
-                  code);
+  env->DeleteFile(package);
+  uint32_t stub_size = 0;
+  if (!FileSize(stub, &stub_size) ||
+      env->CopyFile(stub, program, false) != platform::kErrorSuccess) {
+    return Fail("cannot copy '" + stub + "' to '" + program + "'");
   }
-  if (code) return Fail("cannot copy '" + stub + "' to '" + program + "'");
-  if (!BuildPackage(package, files, options, &error) || !AppendPackage(package, program, &error) ||
-      !CheckSetupProgram(program, static_cast<uint32_t>(stub_size), files, &error)) {
+  if (!BuildPackage(package, files, options, names, &error) ||
+      !AppendPackage(package, program, &error) ||
+      !CheckSetupProgram(program, stub_size, files, names, &error)) {
     return Fail(error);
   }
-  fs::rename(NativePath(program), NativePath(output), code);
-  if (code) return Fail("cannot write '" + output + "'");
+  if (platform::SysError moved = env->MoveFile(program, output, platform::kMoveReplaceExisting)) {
+    return Fail("cannot write '" + output + "': " + platform::SysErrorText(moved));
+  }
   uint64_t payload = 0;
-  for (const PayloadFile& file : files) payload += file.size;
-  uintmax_t total = fs::file_size(NativePath(output), code);
-  std::printf(
-      "%s: %zu member%s, %llu bytes of payload; %llu bytes: %llu of program, %llu of "
-      "package\n",
-      Printable(output).c_str(), files.size(), files.size() == 1 ? "" : "s",
-      static_cast<unsigned long long>(payload), static_cast<unsigned long long>(total),
-      static_cast<unsigned long long>(stub_size),
-      static_cast<unsigned long long>(total - stub_size));
+  for (const Source& file : files) payload += file.size;
+  uint32_t total = 0;
+  FileSize(output, &total);
+  Print(Printable(output) + ": " + std::to_string(files.size()) +
+        (files.size() == 1 ? " member, " : " members, ") + std::to_string(payload) +
+        " bytes of payload; " + std::to_string(total) + " bytes: " + std::to_string(stub_size) +
+        " of program, " + std::to_string(total - stub_size) + " of package\n");
   return kExitSuccess;
 }
 
