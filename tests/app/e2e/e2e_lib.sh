@@ -18,7 +18,8 @@ mkdir -p "$screens"
 scratch=$(mktemp -d)
 
 # Ends what this test started and still runs (a failed test leaves its
-# program waiting), so the next test finds the display and prefix free.
+# program waiting) and removes what it installed, so the next test (the
+# install engine's too) finds the display and the prefix free.
 # Wine starts Windows programs detached, so they are found by the program
 # file they run, from the work folder, not through the shells that started
 # them.
@@ -27,6 +28,7 @@ clean_up() {
   while read -r pid args; do
     [[ "$args" == "$windows_work"* ]] && kill -9 "$pid" 2>/dev/null || true
   done < <(ps -eo pid=,args=)
+  remove_installation
   rm -rf "$scratch"
 }
 trap clean_up EXIT
