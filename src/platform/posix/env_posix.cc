@@ -151,7 +151,7 @@ class PosixEnv : public Env {
 
   std::string FormatLocalTime(const LocalTime& time, TimeTextFormat format) override {
     if (!IsValidLocalTime(time)) return "";
-    char text[16];
+    char text[32];
     if (format == TimeTextFormat::kShortDate) {
       std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{time.year}, unsigned{time.month},
                     unsigned{time.day});
