@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test suite: the native build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, and the
-# Windows build under Wine. Installs missing prerequisites first.
+# Windows build under Wine. Each stage installs the prerequisites it needs.
 #
 #   scripts/test.sh [native|fuzz|windows]...   (default: all three)
 #
@@ -9,13 +9,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-bash scripts/prereqs.sh
 
 jobs="$(nproc)"
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=(native fuzz windows)
 
 native() {
+  bash scripts/prereqs.sh native
   cmake -S . -B build/native -G Ninja -DTR_SANITIZE=ON -DTR_BENCH=ON >/dev/null
   cmake --build build/native -j "$jobs"
   ctest --test-dir build/native --output-on-failure -j "$jobs"
@@ -27,6 +27,7 @@ native() {
 }
 
 fuzz() {
+  bash scripts/prereqs.sh fuzz
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DTR_FUZZ=ON -DTR_SANITIZE=ON \
     -DTR_BENCH=OFF -DBUILD_TESTING=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs"
@@ -34,16 +35,16 @@ fuzz() {
 }
 
 windows() {
-  if [ ! -f cmake/mingw-i686.cmake ]; then
-    echo "windows: no cross toolchain in this tree yet; skipped" >&2
-    return 0
-  fi
   bash scripts/windows.sh test
 }
 
+timings=()
 for stage in "${stages[@]}"; do
   start=$SECONDS
   echo "=== $stage" >&2
   "$stage"
+  timings+=("$stage $((SECONDS - start)) s")
   echo "=== $stage done in $((SECONDS - start)) s" >&2
 done
+echo "=== all passed:" >&2
+printf '===   %s\n' "${timings[@]}" >&2

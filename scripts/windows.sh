@@ -33,7 +33,7 @@ build_jpeg() {
     (cd "$deps/fetch" && apt-get source --download-only libjpeg-turbo >/dev/null 2>&1) && break
     if [ "$try" -eq 3 ]; then
       echo "windows: cannot fetch the libjpeg-turbo source package; apt needs deb-src" \
-        "entries and an apt-get update (scripts/prereqs.sh does both)" >&2
+        "entries and an apt-get update (scripts/prereqs.sh windows does both)" >&2
       return 1
     fi
     sleep 10
@@ -155,8 +155,8 @@ wine_tests() {
 }
 
 case "${1:-}" in
-  build) build_all ;;
-  test) test_all ;;
+  build) bash scripts/prereqs.sh windows && build_all ;;
+  test) bash scripts/prereqs.sh windows && test_all ;;
   imports) imports ;;
   wine-tests) wine_tests ;;
   *) echo "usage: scripts/windows.sh build|test|imports" >&2; exit 2 ;;

@@ -25,13 +25,12 @@ bool IsZeroKey(const CypherKey& key) { return (key[0] | key[1] | key[2] | key[3]
 
 bool TRCypher::Apply(uint8_t* buffer, uint32_t length, const CypherKey& key) {
   if (IsZeroKey(key)) return true;
-  key_ = key;
   if (version_ != kVersion) return false;
   uint32_t s = key[0] ^ key[1] ^ key[2] ^ key[3];
   s ^= s >> 16;
-  seed_ = s & 0xFFFF;
+  const uint32_t seed = s & 0xFFFF;
   for (uint32_t i = 0; i < length; ++i) {
-    int32_t t = static_cast<int16_t>(static_cast<uint16_t>(seed_ + i));
+    int32_t t = static_cast<int16_t>(static_cast<uint16_t>(seed + i));
     int32_t x = 171 * (t % 177) - 2 * (t / 177);
     uint32_t v = static_cast<uint32_t>(32767 * x) & 0xFFFF;
     buffer[i] ^= static_cast<uint8_t>((v & 0xFF) ^ (v >> 8));

@@ -34,8 +34,6 @@ class TRCypher {
 
  private:
   uint32_t version_ = kVersion;
-  CypherKey key_{};
-  uint32_t seed_ = 0;
 };
 
 }  // namespace archive

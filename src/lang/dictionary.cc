@@ -1,7 +1,7 @@
 // The dictionary file: splitting it into window blocks, and reading it.
 #include "lang/dictionary.h"
 
-#include <memory>
+#include "archive/file.h"
 
 namespace lang {
 namespace {
@@ -41,20 +41,26 @@ Dictionary ParseDictionary(std::string_view bytes) {
 
 bool ReadDictionaryFile(platform::Env* env, const std::string& path, std::string* bytes) {
   bytes->clear();
-  std::unique_ptr<platform::FileHandle> file;
-  if (env->OpenFile(path, platform::OpenMode::kReadOnly, &file) != platform::kErrorSuccess) {
+  // Through the archive's file layer: a dictionary just extracted is what a
+  // virus scanner holds for a moment, and the file layer retries a refused
+  // open or read under its retry policy before it gives up.
+  try {
+    archive::TRFile file(env);
+    if (!file.OpenReadOnly(path)) return false;
+    uint32_t size = 0;
+    bool ok = file.GetSize(&size) && size <= kMaxDictionaryBytes;
+    if (ok) {
+      bytes->resize(size);
+      uint32_t read = 0;
+      ok = file.Read(bytes->data(), size, &read) && read == size;
+    }
+    file.Close();
+    if (!ok) bytes->clear();
+    return ok;
+  } catch (const archive::TFileError&) {
+    bytes->clear();
     return false;
   }
-  uint32_t size = 0;
-  bool ok = file->GetSize(&size) == platform::kErrorSuccess && size <= kMaxDictionaryBytes;
-  if (ok) {
-    bytes->resize(size);
-    uint32_t read = 0;
-    ok = file->Read(bytes->data(), size, &read) == platform::kErrorSuccess && read == size;
-  }
-  file->Close();
-  if (!ok) bytes->clear();
-  return ok;
 }
 
 }  // namespace lang

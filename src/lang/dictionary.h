@@ -25,9 +25,10 @@ using Dictionary = std::map<std::string, LangTable, std::less<>>;
 // lang_table.h for what an entry line must be). A block named twice is merged.
 Dictionary ParseDictionary(std::string_view bytes);
 
-// Reads the whole file `path` into `*bytes`. Returns false, leaving `*bytes`
-// empty, when the file cannot be opened or read or is larger than
-// kMaxDictionaryBytes.
+// Reads the whole file `path` into `*bytes`, retrying refused system calls
+// as the archive's file layer does. Returns false, leaving `*bytes` empty,
+// when the file is missing, cannot be opened or read after the retries, or
+// is larger than kMaxDictionaryBytes.
 bool ReadDictionaryFile(platform::Env* env, const std::string& path, std::string* bytes);
 
 }  // namespace lang

@@ -51,8 +51,8 @@ void InitCommonControls();
 int ScreenWidth();
 int ScreenHeight();
 
-// Runs the modal dialog of template `template_id` from `module`, owned by the
-// desktop window, until it ends. Returns true when the dialog ran (its
+// Runs the modal dialog of template `template_id` from `module`, without an owner window
+// (a modal dialog disables its owner), until it ends. Returns true when the dialog ran (its
 // OnInitDialog was called), false when it could not be created.
 bool RunDialog(ModuleHandle module, int template_id, DialogHandler* handler);
 

@@ -86,7 +86,7 @@ class FileHandle {
   // Moves the file position; a resulting position below 0 fails with
   // kErrorNegativeSeek. `position` may be null.
   virtual SysError Seek(int32_t distance, SeekOrigin origin, uint32_t* position) = 0;
-  // The low 32 bits of the file size.
+  // The file size; a file of 4 GiB or more fails with kErrorFileTooLarge.
   virtual SysError GetSize(uint32_t* size) = 0;
   // The last-write time in local time, packed as DOS date (high 16 bits) and
   // DOS time (low 16 bits).

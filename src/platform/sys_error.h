@@ -28,6 +28,7 @@ constexpr SysError kErrorNegativeSeek = 131;
 constexpr SysError kErrorDirNotEmpty = 145;
 constexpr SysError kErrorAlreadyExists = 183;
 constexpr SysError kErrorFilenameTooLong = 206;
+constexpr SysError kErrorFileTooLarge = 223;
 constexpr SysError kErrorMoreData = 234;
 constexpr SysError kErrorTimeout = 258;
 constexpr SysError kErrorKeyDeleted = 1018;

@@ -7,6 +7,7 @@
 #include "lang/catalogue.h"
 #include "lang/memory_env.h"
 #include "lang/si_lang.h"
+#include "support/fault_env.h"
 
 namespace lang {
 namespace {
@@ -54,6 +55,23 @@ TEST(Dictionary, ReadsThroughTheEnv) {
   EXPECT_TRUE(bytes.empty());
   env.AddFile("C:\\d\\huge.sil", std::string(kMaxDictionaryBytes + 1, 'x'));
   EXPECT_FALSE(ReadDictionaryFile(&env, "C:\\d\\huge.sil", &bytes));
+  EXPECT_TRUE(bytes.empty());
+}
+
+TEST(Dictionary, ReadRetriesAFileHeldForAMoment) {
+  lang_test::MemoryEnv memory;
+  memory.AddFile("C:\\d\\a.sil", kTwoBlocks);
+  test_support::FaultEnv env(&memory);
+  std::string bytes;
+  // A scanner holding the fresh file: the first opens and a read are refused.
+  env.Fail(test_support::FaultCall::kOpen, 1, platform::kErrorSharingViolation, 3);
+  env.Fail(test_support::FaultCall::kRead, 1, platform::kErrorSharingViolation, 2);
+  EXPECT_TRUE(ReadDictionaryFile(&env, "C:\\d\\a.sil", &bytes));
+  EXPECT_EQ(bytes, kTwoBlocks);
+  // Held for good: no dictionary, and no exception either.
+  env.Fail(test_support::FaultCall::kOpen, 1, platform::kErrorSharingViolation,
+           test_support::FaultEnv::kAlways);
+  EXPECT_FALSE(ReadDictionaryFile(&env, "C:\\d\\a.sil", &bytes));
   EXPECT_TRUE(bytes.empty());
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,21 @@ TEST_F(EnvTest, Folders) {
   EXPECT_EQ(env_->GetFileAttributes(inner), kInvalidAttributes);
   EXPECT_EQ(env_->RemoveDirectory(sub), kErrorSuccess);
   EXPECT_EQ(env_->GetFileAttributes(sub), kInvalidAttributes);
+}
+
+TEST_F(EnvTest, SizesOf4GiBAndMoreAreRefused) {
+  std::string path = MakeFile("big.bin", "");
+  // A sparse file: the standard library sets its size, the Env reads it.
+  std::string portable = path;
+  std::replace(portable.begin(), portable.end(), '\\', '/');
+  std::error_code error;
+  std::filesystem::resize_file(portable, (uint64_t{1} << 32) + 5, error);
+  if (error) GTEST_SKIP() << "no sparse file of 4 GiB here: " << error.message();
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(env_->OpenFile(path, OpenMode::kReadOnly, &file), kErrorSuccess);
+  uint32_t size = 99;
+  EXPECT_EQ(file->GetSize(&size), kErrorFileTooLarge);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
 }
 
 TEST_F(EnvTest, CreateNewAndOpenAlways) {

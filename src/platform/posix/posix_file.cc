@@ -78,6 +78,7 @@ class PosixFile : public FileHandle {
     struct stat info;
     if (fd_ < 0) return kErrorInvalidHandle;
     if (fstat(fd_, &info) != 0) return FromErrno(errno);
+    if (info.st_size > 0xFFFFFFFF) return kErrorFileTooLarge;
     *size = static_cast<uint32_t>(info.st_size);
     return kErrorSuccess;
   }

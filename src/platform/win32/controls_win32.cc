@@ -132,6 +132,17 @@ struct StreamBuffer {
   size_t position = 0;
 };
 
+// The full path of `name` in the system folder; empty (a path no library
+// loads from) when the system folder cannot be read.
+std::string SystemLibraryPath(const char* name) {
+  char folder[MAX_PATH + 1];
+  UINT length = GetSystemDirectoryA(folder, sizeof folder);
+  if (length == 0 || length >= sizeof folder) return std::string();
+  std::string path(folder, length);
+  if (path.back() != '\\') path += '\\';
+  return path + name;
+}
+
 DWORD CALLBACK ReadFromBuffer(DWORD_PTR cookie, LPBYTE target, LONG capacity, LONG* done) {
   StreamBuffer* stream = reinterpret_cast<StreamBuffer*>(cookie);
   size_t count = stream->bytes.size() - stream->position;
@@ -156,8 +167,11 @@ class Win32RichText : public RichTextControl {
   }
 
   bool Create(WindowHandle parent, const Rect& bounds) {
-    // The control's class lives in riched20.dll, which stays loaded.
-    static HMODULE library = LoadLibraryA("riched20.dll");
+    // The control's class lives in riched20.dll, which stays loaded. It is
+    // loaded from the system folder by full path: by bare name the loader
+    // would first look in the program's own folder, where a copy planted
+    // beside a downloaded setup program would run instead.
+    static HMODULE library = LoadLibraryA(SystemLibraryPath("riched20.dll").c_str());
     if (library == nullptr) return false;
     window_ =
         CreateControl(RICHEDIT_CLASSA, ES_MULTILINE | ES_READONLY | WS_VSCROLL, parent, bounds);

@@ -75,9 +75,9 @@ int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
 bool RunDialog(ModuleHandle module, int template_id, DialogHandler* handler) {
   Win32Dialog dialog(handler);
-  INT_PTR result = DialogBoxParamA(static_cast<HINSTANCE>(module), MAKEINTRESOURCEA(template_id),
-                                   GetDesktopWindow(), Win32Dialog::Procedure,
-                                   reinterpret_cast<LPARAM>(&dialog));
+  INT_PTR result =
+      DialogBoxParamA(static_cast<HINSTANCE>(module), MAKEINTRESOURCEA(template_id), nullptr,
+                      Win32Dialog::Procedure, reinterpret_cast<LPARAM>(&dialog));
   return result != -1 && dialog.initialised();
 }
 

@@ -64,6 +64,7 @@ class Win32File : public FileHandle {
   SysError GetSize(uint32_t* size) override {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle_, &info)) return LastError();
+    if (info.nFileSizeHigh != 0) return kErrorFileTooLarge;
     *size = info.nFileSizeLow;
     return kErrorSuccess;
   }
