@@ -2,7 +2,6 @@
 #include "app/update_payload.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <memory>
 
@@ -51,20 +50,6 @@ void SnapshotInto(platform::Env* env, const std::string& folder, const std::stri
 
 Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 std::string TextOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-ScratchFolder::ScratchFolder(platform::Env* env) : env_(env) {
-  static std::atomic<int> serial{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    folder_ = env_->TempPath() + "tr_update_" + std::to_string(env_->Now()) + "_" +
-              std::to_string(env_->Random()) + "_" + std::to_string(serial++);
-    if (env_->CreateDirectory(folder_) == platform::kErrorSuccess) return;
-  }
-  folder_.clear();
-}
-
-ScratchFolder::~ScratchFolder() {
-  if (!folder_.empty()) RemoveTree(env_, folder_);
-}
 
 void RemoveTree(platform::Env* env, const std::string& folder) {
   std::vector<platform::FoundFile> found;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/env_wrapper.h"
+#include "support/temp_folder.h"
 
 namespace app_test {
 
@@ -21,24 +22,27 @@ using Bytes = std::vector<uint8_t>;
 Bytes BytesOf(const std::string& text);
 std::string TextOf(const Bytes& bytes);
 
+// Removes `folder` with everything below it; read-only files too.
+void RemoveTree(platform::Env* env, const std::string& folder);
+
 // A fresh folder below the Env's TempPath(), removed with everything in it
 // at the end.
 class ScratchFolder {
  public:
-  explicit ScratchFolder(platform::Env* env);
-  ~ScratchFolder();
+  explicit ScratchFolder(platform::Env* env) : env_(env), folder_(env) {}
+  ~ScratchFolder() {
+    if (!Path().empty()) RemoveTree(env_, Path());
+  }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  const std::string& Path() const { return folder_; }
+  const std::string& Path() const { return folder_.Folder(); }
 
  private:
   platform::Env* env_;
-  std::string folder_;
+  test_support::TempFolder folder_;
 };
 
-// Removes `folder` with everything below it; read-only files too.
-void RemoveTree(platform::Env* env, const std::string& folder);
 // Creates `folder` and the folders above it that are missing.
 bool MakeFolders(platform::Env* env, const std::string& folder);
 bool WriteFile(platform::Env* env, const std::string& path, const Bytes& bytes);
