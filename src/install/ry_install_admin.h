@@ -8,11 +8,16 @@
 #define INSTALL_RY_INSTALL_ADMIN_H_
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "install/ry_install_files.h"
+#include "platform/process.h"
+#include "platform/shell.h"
 
 namespace install {
+
+class InstallJournal;
 
 // Why the last Preflight or Install failed.
 enum class InstallFailure {
@@ -39,8 +44,12 @@ class RyInstallAdmin {
   using MessageBoxFunction =
       std::function<void(const std::string& caption, const std::string& text)>;
 
-  // `files` is not owned and must outlive the object.
+  // `files` is not owned and must outlive the object. Files and registry
+  // are reached through the doors `files` was made with.
   explicit RyInstallAdmin(RyInstallFiles* files);
+  // The same with the shell and the processes given (tests pass fakes);
+  // neither is owned.
+  RyInstallAdmin(RyInstallFiles* files, platform::Shell* shell, platform::Processes* processes);
   ~RyInstallAdmin();
   RyInstallAdmin(const RyInstallAdmin&) = delete;
   RyInstallAdmin& operator=(const RyInstallAdmin&) = delete;
@@ -51,8 +60,10 @@ class RyInstallAdmin {
   // Checks, changing nothing, that an installation can succeed: the
   // program-files folder is known, every file the installation needs has a
   // sound source (every block of every needed member reads and decodes),
-  // and the install folder can be created and written. False with
-  // LastFailure() set otherwise.
+  // and the install folder can be created and written (with room for the
+  // payload, and every file it would replace free to be set aside even when
+  // in use); the registry and the start menu can take their entries. False
+  // with LastFailure() set otherwise.
   bool Preflight();
   // Installs the console with a start-menu shortcut named `shortcut_name`.
   // On failure, what this run wrote is taken back before it returns false,
@@ -68,8 +79,62 @@ class RyInstallAdmin {
                  const std::string& fail_text);
   RemovalResult LastRemoval() const;
 
-  // (The install engine adds its private state and the operations its tests
-  // need below; the public calls above are what the program's windows use.)
+  // The install folder of the last Preflight or Install, with its trailing
+  // separator; "" before either.
+  const std::string& InstallFolder() const { return install_folder_; }
+
+  // Writes the start-menu shortcut `shortcut_name` (made a safe file name,
+  // ".lnk" added) to `target_path` in the product's folder below the
+  // user's start-menu programs, making the folders as needed. True only
+  // when the shortcut file was written.
+  bool CreateShortcut(const std::string& target_path, const std::string& shortcut_name);
+  // Writes the shortcut file `link_path` through the shell: the shell's
+  // result code (0 written, 1 nothing done, negative failed).
+  platform::ShellResult SaveShellLink(const std::string& target_path, const std::string& link_path,
+                                      const std::string& description);
+  // Writes the product key and the uninstall entry for the install folder.
+  // True only when every key and value was written.
+  bool RegisterInstallation();
+
+ private:
+  bool Fail(InstallFailure failure);
+  // Sets the install folder from the program-files folder; false with
+  // LastFailure() set when there is no usable one or a path would not fit.
+  bool FixInstallFolder();
+  // Whether the registry entries and the shortcut can be written.
+  bool CheckSystemPlaces();
+  // Checks the payload: every needed file sound, optional ones sound when
+  // present. Adds to `*bytes` the room the installed files take.
+  bool CheckPayload(uint64_t* bytes);
+  // Whether every file the install will replace can be set aside, and the
+  // install folder can be made and written with `bytes` to spare.
+  bool CheckInstallFolder(uint64_t bytes);
+  // Install's steps in order; each false means the install fails.
+  bool RunSteps(const std::string& shortcut_name);
+  // Fetches `name` into the install folder, set aside what stood there.
+  bool PutFile(const std::string& name);
+  // Stores the language file into the console program (failures ignored).
+  void StoreLanguageFile();
+  // Stores the server programs into the console program and removes the
+  // loose ones once stored.
+  bool InstallServerPrograms();
+  // Stores the customisation file into the workstation package, when the
+  // sources have it.
+  bool InstallCustomisation();
+  // Deletes what was set aside once the install has succeeded.
+  void Commit();
+
+  RyInstallFiles* files_;
+  platform::Env* env_;
+  platform::Registry* registry_;
+  platform::Shell* shell_;
+  platform::Processes* processes_;
+  std::string install_folder_;
+  // What the running Install wrote; null outside Install.
+  std::unique_ptr<InstallJournal> journal_;
+  MessageBoxFunction show_message_;
+  InstallFailure failure_ = InstallFailure::kNone;
+  RemovalResult removal_ = RemovalResult::kNothingInstalled;
 };
 
 }  // namespace install

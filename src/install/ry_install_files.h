@@ -6,16 +6,28 @@
 #ifndef INSTALL_RY_INSTALL_FILES_H_
 #define INSTALL_RY_INSTALL_FILES_H_
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/env.h"
 #include "platform/registry.h"
 
+namespace archive {
+class TRDexPac;
+}
+
 namespace install {
 
 // The side package the setup program looks for in its own folder.
 constexpr char kSidePackageName[] = "hvpkgadm.dxp";
+
+// How a payload file stands in the sources.
+enum class PayloadState {
+  kAbsent,   // no source has it
+  kSound,    // the source ExtractFile would take it from can deliver it whole
+  kDamaged,  // a source has it, but none can deliver it
+};
 
 class RyInstallFiles {
  public:
@@ -38,7 +50,29 @@ class RyInstallFiles {
   // read. Always true.
   bool DefaultInstallBase(std::string* base);
 
-  // (The install engine adds what its pre-flight and tests need below.)
+  // What ExtractFile(`name`, ...) would deliver, found without writing
+  // anything: a loose file must open and read whole; a package member must
+  // have every block pass its checksum and decode (the side package's copy
+  // first, then the self package's, as ExtractFile falls back). `*size`
+  // receives the file's size when it is sound.
+  PayloadState CheckFile(const std::string& name, uint64_t* size);
+
+  platform::Env* env() const { return env_; }
+  platform::Registry* registry() const { return registry_; }
+
+ private:
+  // The package at `path`, opened for reading, or null when it is missing,
+  // holds no readable package, or the file layer fails.
+  std::unique_ptr<archive::TRDexPac> OpenPackage(const std::string& path);
+  // Whether the loose file `path` opens and reads whole; `*size` is set.
+  bool ReadsWhole(const std::string& path, uint64_t* size);
+
+  platform::Env* env_;
+  platform::Registry* registry_;
+  std::string program_path_;
+  std::string program_folder_;  // with its trailing separator
+  std::unique_ptr<archive::TRDexPac> side_package_;
+  std::unique_ptr<archive::TRDexPac> self_package_;
 };
 
 }  // namespace install

@@ -135,6 +135,9 @@ class Env {
   // ignored), without "." and "..". No match is a success with no entries;
   // a missing folder fails with kErrorPathNotFound.
   virtual SysError FindFiles(const std::string& pattern, std::vector<FoundFile>* found) = 0;
+  // The bytes the caller may still write to the volume that holds the
+  // existing folder `folder` (quotas counted).
+  virtual SysError FreeSpace(const std::string& folder, uint64_t* bytes) = 0;
 
   // System folders, without a trailing separator; empty when unavailable.
   // On posix they are whatever the implementation maps them to.
@@ -143,6 +146,10 @@ class Env {
   // The folder for temporary files, ending with the separator; empty when
   // unavailable.
   virtual std::string TempPath() = 0;
+  // `text` with every "%NAME%" replaced by the value of the environment
+  // variable NAME; names that are not set stay as they are. False when the
+  // result cannot be had.
+  virtual bool ExpandVariables(const std::string& text, std::string* expanded) = 0;
   // The system's default locale identifier; its low 10 bits are the primary
   // language (0x09 English, 0x11 Japanese).
   virtual uint32_t SystemDefaultLcid() = 0;

@@ -44,6 +44,13 @@ class MemoryEnv : public platform::Env {
   // The language tests list no folders: kErrorNotSupported.
   platform::SysError FindFiles(const std::string& pattern,
                                std::vector<platform::FoundFile>* found) override;
+  // Nor do they ask for free space or expand variables: kErrorNotSupported
+  // and false.
+  platform::SysError FreeSpace(const std::string&, uint64_t* bytes) override {
+    *bytes = 0;
+    return platform::kErrorNotSupported;
+  }
+  bool ExpandVariables(const std::string&, std::string*) override { return false; }
   std::string WindowsFolder() override { return "C:\\WINDOWS"; }
   std::string SystemFolder() override { return "C:\\WINDOWS\\system32"; }
   std::string TempPath() override { return temp_path; }

@@ -347,6 +347,27 @@ TEST_F(EnvTest, FindFilesMatchesWildcardsWithoutRegardToCase) {
   EXPECT_EQ(env_->FindFiles(Path("missing\\*.lnk"), &found), kErrorPathNotFound);
 }
 
+TEST_F(EnvTest, FreeSpaceOfAnExistingFolder) {
+  uint64_t bytes = 0;
+  EXPECT_EQ(env_->FreeSpace(folder_, &bytes), kErrorSuccess);
+  EXPECT_GT(bytes, 0u);
+  EXPECT_NE(env_->FreeSpace(Path("missing"), &bytes), kErrorSuccess);
+}
+
+TEST(EnvSystemTest, ExpandsSetVariablesOnly) {
+  Env* env = Env::Default();
+  std::string expanded;
+  ASSERT_TRUE(env->ExpandVariables("<%PATH%>", &expanded));
+  EXPECT_GT(expanded.size(), 2u);
+  EXPECT_EQ(expanded.front(), '<');
+  EXPECT_EQ(expanded.back(), '>');
+  EXPECT_EQ(expanded.find("%PATH%"), std::string::npos);
+  for (const char* kept : {"", "100%", "50%%", "%TR_NO_SUCH_VARIABLE_SET%\\x", "a%b"}) {
+    ASSERT_TRUE(env->ExpandVariables(kept, &expanded)) << kept;
+    EXPECT_EQ(expanded, kept);
+  }
+}
+
 TEST(EnvSystemTest, ClocksLocaleAndFolders) {
   Env* env = Env::Default();
   std::string temp = env->TempPath();

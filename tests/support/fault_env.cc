@@ -84,6 +84,41 @@ SysError FaultEnv::OpenFile(const std::string& path, platform::OpenMode mode,
   return error;
 }
 
+uint32_t FaultEnv::GetFileAttributes(const std::string& path) {
+  if (Next(FaultCall::kGetAttributes)) return platform::kInvalidAttributes;
+  return target()->GetFileAttributes(path);
+}
+
+SysError FaultEnv::SetFileAttributes(const std::string& path, uint32_t attributes) {
+  if (SysError error = Next(FaultCall::kSetAttributes)) return error;
+  return target()->SetFileAttributes(path, attributes);
+}
+
+SysError FaultEnv::DeleteFile(const std::string& path) {
+  if (SysError error = Next(FaultCall::kDelete)) return error;
+  return target()->DeleteFile(path);
+}
+
+SysError FaultEnv::CreateDirectory(const std::string& path) {
+  if (SysError error = Next(FaultCall::kCreateDirectory)) return error;
+  return target()->CreateDirectory(path);
+}
+
+SysError FaultEnv::RemoveDirectory(const std::string& path) {
+  if (SysError error = Next(FaultCall::kRemoveDirectory)) return error;
+  return target()->RemoveDirectory(path);
+}
+
+SysError FaultEnv::CopyFile(const std::string& from, const std::string& to, bool fail_if_exists) {
+  if (SysError error = Next(FaultCall::kCopy)) return error;
+  return target()->CopyFile(from, to, fail_if_exists);
+}
+
+SysError FaultEnv::MoveFile(const std::string& from, const std::string& to, uint32_t flags) {
+  if (SysError error = Next(FaultCall::kMove)) return error;
+  return target()->MoveFile(from, to, flags);
+}
+
 uint32_t FaultEnv::TickCount() {
   tick_ += kTickStep;
   return tick_;

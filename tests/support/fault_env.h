@@ -1,5 +1,6 @@
 // A test Env that wraps another one and fails chosen calls: the Nth read,
-// write, seek, open, close, ... from the moment the fault is armed, once, a
+// write, seek, open, close, delete, copy, rename, folder creation or
+// removal, attribute read or change, from the moment the fault is armed, once, a
 // number of times in a row, or for good, with a chosen system error. Its tick
 // counter is fake and advances quickly on every reading, so the file layer's
 // busy-wait pauses between retries cost no real time, and its random numbers
@@ -25,7 +26,14 @@ enum class FaultCall {
   kGetDosTime,
   kSetDosTime,
   kClose,
-  kCount  // number of kinds, not a call
+  kDelete,
+  kCopy,
+  kMove,
+  kCreateDirectory,
+  kRemoveDirectory,
+  kSetAttributes,
+  kGetAttributes,  // a failing read reports kInvalidAttributes
+  kCount           // number of kinds, not a call
 };
 
 class FaultEnv : public platform::EnvWrapper {
@@ -57,6 +65,15 @@ class FaultEnv : public platform::EnvWrapper {
 
   platform::SysError OpenFile(const std::string& path, platform::OpenMode mode,
                               std::unique_ptr<platform::FileHandle>* file) override;
+  uint32_t GetFileAttributes(const std::string& path) override;
+  platform::SysError SetFileAttributes(const std::string& path, uint32_t attributes) override;
+  platform::SysError DeleteFile(const std::string& path) override;
+  platform::SysError CreateDirectory(const std::string& path) override;
+  platform::SysError RemoveDirectory(const std::string& path) override;
+  platform::SysError CopyFile(const std::string& from, const std::string& to,
+                              bool fail_if_exists) override;
+  platform::SysError MoveFile(const std::string& from, const std::string& to,
+                              uint32_t flags) override;
   uint32_t TickCount() override;
   int Random() override;
   int64_t Now() override;

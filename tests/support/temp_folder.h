@@ -3,6 +3,7 @@
 #ifndef SUPPORT_TEMP_FOLDER_H_
 #define SUPPORT_TEMP_FOLDER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ namespace test_support {
 // The whole content of the file at `path`, read through `env` (empty when
 // unreadable).
 std::vector<uint8_t> ReadWholeFile(platform::Env* env, const std::string& path);
+
+// Creates or truncates the file at `path` and writes `size` bytes from
+// `bytes` to it through `env`; true when all of it was written and closed.
+bool WriteWholeFile(platform::Env* env, const std::string& path, const void* bytes, size_t size);
 
 class TempFolder {
  public:

@@ -6,6 +6,8 @@
 // - a read-only file cannot be deleted or replaced (kErrorAccessDenied), as
 //   on Windows; copy, rename and folder listing are in posix_file_ops.cc;
 // - delete-at-restart does not exist (kErrorNotSupported);
+// - free space: statvfs's blocks available to unprivileged users;
+// - "%NAME%" expands from the process environment;
 // - WindowsFolder / SystemFolder: the environment variables TR_WINDIR and
 //   TR_SYSDIR, empty when unset (there is no such folder on posix);
 // - TempPath: $TMPDIR or /tmp, ending with "/";
@@ -13,6 +15,7 @@
 // - dates and times as text: the fixed layouts "2024-03-07" and "09:05:04",
 //   whatever the locale, so that native tests know what to expect.
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -98,6 +101,37 @@ class PosixEnv : public Env {
 
   SysError FindFiles(const std::string& pattern, std::vector<FoundFile>* found) override {
     return FindPosixFiles(ToPosixPath(pattern), found);
+  }
+
+  SysError FreeSpace(const std::string& folder, uint64_t* bytes) override {
+    *bytes = 0;
+    std::string posix_path = ToPosixPath(folder);
+    struct statvfs info;
+    if (statvfs(posix_path.c_str(), &info) != 0) return FromErrnoForPath(errno, posix_path);
+    *bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+    return kErrorSuccess;
+  }
+
+  bool ExpandVariables(const std::string& text, std::string* expanded) override {
+    expanded->clear();
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t open = text.find('%', at);
+      size_t close = open == std::string::npos ? open : text.find('%', open + 1);
+      if (close == std::string::npos) break;
+      const char* value = std::getenv(text.substr(open + 1, close - open - 1).c_str());
+      if (value == nullptr || close == open + 1) {
+        // Not a set variable: the first "%" stays, the second may open one.
+        expanded->append(text, at, close - at);
+        at = close;
+        continue;
+      }
+      expanded->append(text, at, open - at);
+      expanded->append(value);
+      at = close + 1;
+    }
+    expanded->append(text, at, std::string::npos);
+    return true;
   }
 
   std::string WindowsFolder() override { return WithoutTrailingSeparators(Variable("TR_WINDIR")); }

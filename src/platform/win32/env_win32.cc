@@ -1,10 +1,12 @@
 // The platform interface on Windows: files through CreateFileA and friends
 // with shared reading and exclusive writing, copies, renames and folder
-// searches, file times converted between universal time and the local DOS
-// date/time, system folders, locale, the C runtime's clock and random
-// generator, and dates and times written in the user's formats.
+// searches, free space, file times converted between universal time and the
+// local DOS date/time, system folders, environment variables, locale, the C
+// runtime's clock and random generator, and dates and times written in the
+// user's formats.
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "platform/env.h"
 #include "platform/win32/windows_api.h"
@@ -169,6 +171,16 @@ class Win32Env : public Env {
     return error == ERROR_NO_MORE_FILES ? kErrorSuccess : error;
   }
 
+  SysError FreeSpace(const std::string& folder, uint64_t* bytes) override {
+    *bytes = 0;
+    std::string path = folder;
+    if (path.empty() || path.back() != '\\') path += '\\';
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExA(path.c_str(), &available, nullptr, nullptr)) return LastError();
+    *bytes = available.QuadPart;
+    return kErrorSuccess;
+  }
+
   std::string WindowsFolder() override { return FolderFrom(GetWindowsDirectoryA); }
 
   std::string SystemFolder() override { return FolderFrom(GetSystemDirectoryA); }
@@ -180,6 +192,19 @@ class Win32Env : public Env {
     std::string path(buffer, length);
     if (path.back() != '\\') path += '\\';
     return path;
+  }
+
+  bool ExpandVariables(const std::string& text, std::string* expanded) override {
+    expanded->clear();
+    // The first call gives the size the result needs, terminating zero
+    // included; the second fills it.
+    DWORD needed = ExpandEnvironmentStringsA(text.c_str(), nullptr, 0);
+    if (needed == 0) return false;
+    std::vector<char> buffer(needed + 1);
+    DWORD length = ExpandEnvironmentStringsA(text.c_str(), buffer.data(), needed + 1);
+    if (length == 0 || length > needed + 1) return false;
+    expanded->assign(buffer.data());
+    return true;
   }
 
   uint32_t SystemDefaultLcid() override { return GetSystemDefaultLCID(); }
