@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "app/version.h"
 #include "archive/retry.h"
+#include "install/version.h"
 
 namespace app {
 namespace {
@@ -26,7 +26,7 @@ std::string LogDateTimeLine(platform::Env* env, const platform::LocalTime& time)
 UpdateLog::UpdateLog(const TextByKey& text, platform::Env* env) {
   lines_.emplace_back(kLogFrameLine);
   lines_.push_back(text("IDS_11"));
-  lines_.push_back(text("IDS_12") + kVersionText);
+  lines_.push_back(text("IDS_12") + install::kVersionText);
   lines_.push_back(LogDateTimeLine(env, env->CurrentLocalTime()));
 }
 

@@ -17,9 +17,7 @@
 namespace app {
 namespace {
 
-// The installed programs the run tags, in the install folder
-// program-files folder + kInstallSubFolder.
-constexpr char kInstallSubFolder[] = "\\Kelsarin\\Halvane Enterprise\\";
+// The installed programs the run tags, in the install folder.
 constexpr char kConsoleProgram[] = "HVC.exe";
 constexpr char kAdministratorProgram[] = "hvadmin5.exe";
 constexpr char kUpdateSwitch[] = " /update";
@@ -36,8 +34,8 @@ class UpdateRun {
       : context_(context), log_(context.text, context.env) {}
 
   int Run() {
-    if (Install()) {
-      std::string folder = InstallFolder();
+    std::string folder;
+    if (Install(&folder)) {
       TagConsoleProgram(folder + kConsoleProgram);
       if (TagAdministratorProgram(folder + kAdministratorProgram)) {
         StartAdministratorProgram(folder + kAdministratorProgram);
@@ -62,11 +60,12 @@ class UpdateRun {
     if (!box_) box_ = std::move(box);
   }
 
-  // Pre-flight, silent removal of the earlier installation, install. A
+  // Pre-flight, silent removal of the earlier installation, install; true
+  // with the install folder (ending with a separator) in `*folder`. A
   // payload that fails the pre-flight changes nothing.
-  bool Install() {
+  bool Install(std::string* folder) {
     if (context_.files == nullptr) return RefuseDamagedPayload();
-    install::RyInstallAdmin admin(context_.files);
+    install::RyInstallAdmin admin(context_.files, context_.shell, context_.processes);
     try {
       if (!admin.Preflight()) {
         if (admin.LastFailure() == install::InstallFailure::kDamagedPayload) {
@@ -80,6 +79,7 @@ class UpdateRun {
       return InstallFailed();
     }
     log_.Add(Text("IDS_13"));
+    *folder = admin.InstallFolder();
     return true;
   }
 
@@ -94,12 +94,6 @@ class UpdateRun {
     log_.Add(Text(kKeyDamagedPayload));
     Fail(kExitDamagedPayload, Text(kKeyDamagedPayload));
     return false;
-  }
-
-  std::string InstallFolder() {
-    std::string base;
-    context_.files->DefaultInstallBase(&base);
-    return base + kInstallSubFolder;
   }
 
   // A console program that cannot be tagged is only logged.

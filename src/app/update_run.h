@@ -15,6 +15,7 @@
 #include "install/ry_install_files.h"
 #include "platform/env.h"
 #include "platform/process.h"
+#include "platform/shell.h"
 
 namespace app {
 
@@ -31,10 +32,12 @@ struct UpdateRunContext {
   std::function<std::string(std::string_view key)> text;
   // Shows a modal box with an OK button, titled with the application title.
   std::function<void(const std::string& text)> show_box;
-  // The system doors the run itself uses (the payload sources bring their
-  // own); tests give their own.
+  // The system doors of the run (files and registry of the install come
+  // with the payload sources); tests give their own. The install uses the
+  // shell and the processes too.
   platform::Env* env = platform::Env::Default();
   platform::Processes* processes = platform::Processes::Default();
+  platform::Shell* shell = platform::Shell::Default();
 };
 
 // Runs the update and returns the program's exit code (exit_codes.h). The

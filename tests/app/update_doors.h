@@ -1,9 +1,10 @@
 // What the update-run install tests install on, and a recorder of the
 // programs the run starts. Natively (update_doors_native.cc): an in-memory
-// registry whose program-files folder is a scratch folder, and process
-// starts simulated as the argument recorder would act. On Windows
-// (update_doors_win32.cc): the machine's registry, program-files folder and
-// processes, and the real argument recorder (args_recorder.cc), a program
+// registry whose program-files folder is a scratch folder, the posix shell
+// with its programs folder there too, and process starts simulated as the
+// argument recorder would act. On Windows
+// (update_doors_win32.cc): the machine's registry, program-files folder,
+// shell and processes, and the real argument recorder (args_recorder.cc), a program
 // that writes the arguments its C runtime read, one a line, to the file
 // argv[0] + ".args".
 #ifndef APP_UPDATE_DOORS_H_
@@ -17,6 +18,7 @@
 #include "platform/env.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 
 namespace app_test {
 
@@ -25,11 +27,12 @@ class SystemDoors {
   virtual ~SystemDoors() = default;
 
   // The doors of this platform. `scratch` is a folder the native doors use
-  // for the program-files folder.
+  // for the program-files and start-menu folders.
   static std::unique_ptr<SystemDoors> Make(platform::Env* env, const std::string& scratch);
 
   virtual platform::Registry* Registry() = 0;
   virtual platform::Processes* Processes() = 0;
+  virtual platform::Shell* Shell() = 0;
   // The bytes of the argument recorder.
   virtual Bytes ArgumentsRecorder() = 0;
 };

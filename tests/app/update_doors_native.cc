@@ -1,7 +1,9 @@
 // The native doors of the update-run install tests: an in-memory registry
-// whose program-files folder is "Program Files" in the scratch folder, and
-// simulated process starts. A file that begins with "MZ" counts as a
-// program; let run, it does what the argument recorder does.
+// whose program-files folder is "Program Files" in the scratch folder, the
+// posix shell with its programs folder "Programs" there (through the
+// environment variable it reads), and simulated process starts. A file that begins with "MZ" counts
+// as a program; let run, it does what the argument recorder does.
+#include <cstdlib>
 #include <memory>
 
 #include "app/command_line_split.h"
@@ -70,10 +72,15 @@ class NativeDoors : public SystemDoors {
     registry_.SetValue(key, "ProgramFilesDir", platform::kRegSz, program_files.c_str(),
                        static_cast<uint32_t>(program_files.size() + 1));
     registry_.CloseKey(key);
+    std::string programs = scratch + "/Programs";
+    env->CreateDirectory(programs);
+    setenv("TR_PROGRAMS", programs.c_str(), 1);
   }
+  ~NativeDoors() override { unsetenv("TR_PROGRAMS"); }
 
   platform::Registry* Registry() override { return &registry_; }
   platform::Processes* Processes() override { return &processes_; }
+  platform::Shell* Shell() override { return platform::Shell::Default(); }
   Bytes ArgumentsRecorder() override { return BytesOf("MZ simulated argument recorder"); }
 
  private:

@@ -1,6 +1,7 @@
 // The Windows doors of the update-run install tests: the machine's
-// registry, program-files folder and processes, and the argument recorder
-// built beside the test program (CTest starts the test in that folder).
+// registry, program-files folder, shell and processes, and the argument
+// recorder built beside the test program (CTest starts the test in that
+// folder).
 #include "app/update_doors.h"
 #include "support/temp_folder.h"
 
@@ -13,6 +14,7 @@ class MachineDoors : public SystemDoors {
 
   platform::Registry* Registry() override { return platform::Registry::Default(); }
   platform::Processes* Processes() override { return platform::Processes::Default(); }
+  platform::Shell* Shell() override { return platform::Shell::Default(); }
   Bytes ArgumentsRecorder() override {
     return test_support::ReadWholeFile(env_, "args_recorder.exe");
   }

@@ -18,6 +18,7 @@
 #include "app/update_payload.h"
 #include "app/update_run.h"
 #include "archive/dex.h"
+#include "archive/dex_pac.h"
 #include "install/ry_install_admin.h"
 #include "install/ry_install_files.h"
 #include "install/system_folders.h"
@@ -99,7 +100,7 @@ class UpdateInstallTest : public ::testing::Test {
     {
       install::RyInstallFiles files(setup_path_, install::kSidePackageName, &fault_env_,
                                     doors_->Registry());
-      install::RyInstallAdmin(&files).Uninstall("", "", "");
+      install::RyInstallAdmin(&files, doors_->Shell(), processes_.get()).Uninstall("", "", "");
     }
     app_test::RemoveTree(&fault_env_, program_files_ + "\\Kelsarin\\Halvane Enterprise");
     fault_env_.RemoveDirectory(program_files_ + "\\Kelsarin");
@@ -124,6 +125,7 @@ class UpdateInstallTest : public ::testing::Test {
     };
     context.env = &run_env_;
     context.processes = processes_.get();
+    context.shell = doors_->Shell();
     processes_->WatchLog(arguments.size() > 1 ? arguments[1] : "");
     return RunUpdate(context);
   }
@@ -131,8 +133,10 @@ class UpdateInstallTest : public ::testing::Test {
   std::string AdministratorPath() const { return install_folder_ + "hvadmin5.exe"; }
   std::string ConsolePath() const { return install_folder_ + "HVC.exe"; }
 
-  // The tag record in the container at the end of `path`; empty when none.
+  // The tag record in the container at the end of `path`; empty when none
+  // (or no file).
   Bytes StoredTag(const std::string& path) {
+    if (fault_env_.GetFileAttributes(path) == platform::kInvalidAttributes) return Bytes();
     archive::TRDex container(path, "", 0, &fault_env_);
     uint32_t size = container.RecordSize(RECORD_TAG);
     Bytes record(size < 4 ? 4 : size);
@@ -188,6 +192,26 @@ class UpdateInstallTest : public ::testing::Test {
     }
   }
 
+  // The installation as the machine shows it: the install folder, the
+  // start-menu folder and the product key's install-directory value.
+  app_test::FolderSnapshot InstallationSnapshot() {
+    app_test::FolderSnapshot snapshot = app_test::Snapshot(&fault_env_, install_folder_);
+    std::string programs;
+    if (doors_->Shell()->SpecialFolder(platform::kCsidlPrograms, &programs) == 0) {
+      for (const auto& entry : app_test::Snapshot(&fault_env_, programs + "\\Kelsarin")) {
+        snapshot["<start menu>\\" + entry.first] = entry.second;
+      }
+    }
+    char value[300] = {};
+    uint32_t size = sizeof value - 1, type = platform::kRegSz;
+    if (install::ReadRegistryValue(doors_->Registry(), install::MachineRoot,
+                                   "Software\\Kelsarin\\Halvane Enterprise", "Install directory",
+                                   value, &size, &type)) {
+      snapshot["<registry>"] = {BytesOf(value), type};
+    }
+    return snapshot;
+  }
+
   // `path` still begins with the bytes `prefix`.
   void ExpectStartsWith(const std::string& path, const Bytes& prefix) {
     Bytes bytes = test_support::ReadWholeFile(&fault_env_, path);
@@ -218,6 +242,12 @@ TEST_F(UpdateInstallTest, InstallsTagsStartsTheAdministratorProgramAndLogs) {
   EXPECT_EQ(StoredTag(AdministratorPath()), EncodeTagRecord("ACME site 42"));
   ExpectStartsWith(ConsolePath(), PayloadBytes("HVC.exe"));
   ExpectStartsWith(AdministratorPath(), recorder_);
+  // The administrator program's package keeps every member it was given.
+  archive::TRDexPac package(AdministratorPath(), "", &fault_env_);
+  ASSERT_TRUE(package.OpenRead());
+  EXPECT_TRUE(package.HasItem("hvadmin5.sil"));
+  for (size_t i = 0; i < package.ItemCount(); ++i) EXPECT_TRUE(package.VerifyItem(i)) << i;
+  package.Close();
 
   std::vector<std::string> steps = {"IDS_13", "IDS_15", "IDS_19", "IDS_21"};
   EXPECT_EQ(LogLines(log_path_), Report(steps));
@@ -299,14 +329,16 @@ TEST_F(UpdateInstallTest, AProgramPlantedAtThePathsFirstWordIsNotRun) {
 TEST_F(UpdateInstallTest, ADamagedPayloadLeavesTheEarlierInstallationInPlace) {
   ASSERT_EQ(Run({"/update=earlier", log_path_}), kExitSuccess);
   ASSERT_TRUE(processes_->WaitForResumed());
-  app_test::FolderSnapshot before = app_test::Snapshot(&fault_env_, install_folder_);
-  ASSERT_FALSE(before.empty());
+  app_test::FolderSnapshot before = InstallationSnapshot();
+  ASSERT_TRUE(before.count("HVC.exe"));
+  ASSERT_TRUE(before.count("<registry>"));
+  ASSERT_TRUE(before.count("<start menu>\\Halvane Enterprise\\Halvane Enterprise.lnk"));
 
   ASSERT_TRUE(app_test::DamageMember(&fault_env_, setup_path_, PayloadBytes("HV5ConRaw.dat")));
   std::string log = scratch_.Path() + "\\damaged.log";
   EXPECT_EQ(Run({"/update=later", log}), kExitDamagedPayload);
 
-  EXPECT_EQ(app_test::Snapshot(&fault_env_, install_folder_), before);
+  EXPECT_EQ(InstallationSnapshot(), before);
   EXPECT_EQ(StoredTag(AdministratorPath()), EncodeTagRecord("earlier"));
   std::vector<std::string> report = Report({"IDS_25", std::string(kKeyDamagedPayload)});
   EXPECT_EQ(LogLines(log), report);
@@ -332,7 +364,8 @@ TEST_F(UpdateInstallTest, AFailedInstallIsLoggedAndNothingIsTaggedOrStarted) {
   EXPECT_EQ(boxes_[0].text, CatalogueText("IDS_25"));
   EXPECT_EQ(boxes_[0].log_then, ReportText({"IDS_25"}));
   EXPECT_TRUE(processes_->Started().empty());
-  EXPECT_TRUE(StoredTag(ConsolePath()).empty());
+  // What the failed install wrote was taken back.
+  EXPECT_TRUE(InstallationSnapshot().empty());
 }
 
 TEST_F(UpdateInstallTest, AConsoleProgramNotTaggedIsLoggedAndTheRunGoesOn) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/version.h"
+#include "install/version.h"
 #include "support/fault_env.h"
 #include "support/temp_folder.h"
 
@@ -64,9 +64,9 @@ TEST(LogDateTimeLineTest, SystemFormatsJoinedByABlank) {
 TEST(UpdateLogTest, LinesInOrderFramedAndEndedWithCrLf) {
   PinnedClockEnv env({2024, 3, 7, 9, 5, 4, 0});
   UpdateLog log(KeyText, &env);
-  EXPECT_EQ(log.Lines(),
-            (std::vector<std::string>{kFrame, "<IDS_11>", "<IDS_12>" + std::string(kVersionText),
-                                      "D2024.7 T9.0"}));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{kFrame, "<IDS_11>",
+                                                   "<IDS_12>" + std::string(install::kVersionText),
+                                                   "D2024.7 T9.0"}));
   log.Add("<IDS_13>");
   log.Add("");
   EXPECT_FALSE(log.IsClosed());
