@@ -27,6 +27,9 @@ constexpr uint32_t kAttributeReadOnly = 0x01u;
 constexpr uint32_t kAttributeHidden = 0x02u;
 constexpr uint32_t kAttributeDirectory = 0x10u;
 constexpr uint32_t kAttributeNormal = 0x80u;
+// A symbolic link or junction: the name leads elsewhere. The other bits are
+// those of what it leads to (directory, read-only).
+constexpr uint32_t kAttributeReparsePoint = 0x400u;
 
 // How a file is opened. Every mode shares reading with other processes and
 // refuses them writing while the file is open.
@@ -97,6 +100,16 @@ class FileHandle {
   virtual SysError SetDosTime(uint32_t dos_time) = 0;
   // Closes the handle. The handle is unusable afterwards whatever the outcome.
   virtual SysError Close() = 0;
+  // Writes what was written so far through to the disk, so that it survives
+  // a power failure (a file renamed over another must hold its bytes before
+  // the rename). A handle that keeps nothing back may succeed at once.
+  virtual SysError Sync() { return kErrorSuccess; }
+  // How many names (hard links) the file has; a handle without a file system
+  // behind it reports 1.
+  virtual SysError GetLinkCount(uint32_t* count) {
+    *count = 1;
+    return kErrorSuccess;
+  }
 };
 
 class Env {
@@ -153,6 +166,11 @@ class Env {
   // The system's default locale identifier; its low 10 bits are the primary
   // language (0x09 English, 0x11 Japanese).
   virtual uint32_t SystemDefaultLcid() = 0;
+  // The code page that this Env's path texts are in: the system's ANSI code
+  // page on Windows (932 on a Japanese system, 1252 on a Western one); on
+  // posix the one the locale stands for in the same way (932 when LANG
+  // starts with "ja", else 1252).
+  virtual uint32_t AnsiCodePage() = 0;
 
   // Milliseconds since an arbitrary start, wrapping at 2^32.
   virtual uint32_t TickCount() = 0;

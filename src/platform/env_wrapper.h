@@ -56,6 +56,7 @@ class EnvWrapper : public Env {
     return target_->ExpandVariables(text, expanded);
   }
   uint32_t SystemDefaultLcid() override { return target_->SystemDefaultLcid(); }
+  uint32_t AnsiCodePage() override { return target_->AnsiCodePage(); }
   uint32_t TickCount() override { return target_->TickCount(); }
   int Random() override { return target_->Random(); }
   int64_t Now() override { return target_->Now(); }

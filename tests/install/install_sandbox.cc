@@ -94,9 +94,15 @@ InstallSandbox::InstallSandbox(bool real_system, const std::string& name)
     : registry_(real_system ? platform::Registry::Default() : &memory_registry_),
       shell_(real_system ? platform::Shell::Default() : &fake_shell_),
       processes_(real_system ? platform::Processes::Default() : &fake_processes_) {
+  // A folder that exists already belongs to another test program started
+  // in the same second (the fake random sequence is the same in every
+  // process): the next name is tried.
   static std::atomic<int> serial{0};
-  root_ = env_.TempPath() + name + std::to_string(env_.Now()) + "_" +
-          std::to_string(env_.Random()) + "_" + std::to_string(serial++);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    root_ = env_.TempPath() + name + std::to_string(env_.Now()) + "_" +
+            std::to_string(env_.Random()) + "_" + std::to_string(serial++);
+    if (env_.CreateDirectory(root_) != platform::kErrorAlreadyExists) break;
+  }
   MakeFolder(root_);
   MakeFolder(SetupFolder());
   MakeFolder(TempFolder());

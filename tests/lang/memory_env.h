@@ -55,6 +55,7 @@ class MemoryEnv : public platform::Env {
   std::string SystemFolder() override { return "C:\\WINDOWS\\system32"; }
   std::string TempPath() override { return temp_path; }
   uint32_t SystemDefaultLcid() override { return lcid; }
+  uint32_t AnsiCodePage() override { return lcid == 0x0411 ? 932 : 1252; }
   uint32_t TickCount() override { return 0; }
   int Random() override { return 0; }
   int64_t Now() override { return 0; }

@@ -347,6 +347,61 @@ TEST_F(EnvTest, FindFilesMatchesWildcardsWithoutRegardToCase) {
   EXPECT_EQ(env_->FindFiles(Path("missing\\*.lnk"), &found), kErrorPathNotFound);
 }
 
+TEST_F(EnvTest, SyncAndLinkCounts) {
+  std::string path = MakeFile("sync.bin", "data");
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(env_->OpenFile(path, OpenMode::kReadWrite, &file), kErrorSuccess);
+  uint32_t written = 0;
+  EXPECT_EQ(file->Write("more", 4, &written), kErrorSuccess);
+  EXPECT_EQ(file->Sync(), kErrorSuccess);
+  uint32_t links = 0;
+  EXPECT_EQ(file->GetLinkCount(&links), kErrorSuccess);
+  EXPECT_EQ(links, 1u);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
+
+  // A second name for the same file counts, where the system has them.
+  std::string portable = path, second = Path("second.bin");
+  std::replace(portable.begin(), portable.end(), '\\', '/');
+  std::string portable_second = second;
+  std::replace(portable_second.begin(), portable_second.end(), '\\', '/');
+  std::error_code error;
+  std::filesystem::create_hard_link(portable, portable_second, error);
+  if (error) GTEST_SKIP() << "no hard links here: " << error.message();
+  created_.push_back(second);
+  ASSERT_EQ(env_->OpenFile(second, OpenMode::kReadOnly, &file), kErrorSuccess);
+  EXPECT_EQ(file->GetLinkCount(&links), kErrorSuccess);
+  EXPECT_EQ(links, 2u);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
+}
+
+TEST_F(EnvTest, LinksReportTheReparsePointAttribute) {
+  std::string target = MakeFile("target.bin", "t");
+  ASSERT_EQ(env_->CreateDirectory(Path("dir")), kErrorSuccess);
+  EXPECT_EQ(env_->GetFileAttributes(target) & kAttributeReparsePoint, 0u);
+  std::string portable = folder_;
+  std::replace(portable.begin(), portable.end(), '\\', '/');
+  std::error_code error;
+  std::filesystem::create_symlink(portable + "/target.bin", portable + "/file_link", error);
+  if (error) {
+    env_->RemoveDirectory(Path("dir"));
+    GTEST_SKIP() << "no symbolic links here: " << error.message();
+  }
+  std::filesystem::create_directory_symlink(portable + "/dir", portable + "/dir_link", error);
+  ASSERT_FALSE(error) << error.message();
+  created_.push_back(Path("file_link"));
+  EXPECT_EQ(env_->GetFileAttributes(Path("file_link")), kAttributeReparsePoint);
+  EXPECT_EQ(env_->GetFileAttributes(Path("dir_link")),
+            kAttributeReparsePoint | kAttributeDirectory);
+  std::vector<FoundFile> found;
+  ASSERT_EQ(env_->FindFiles(Path("*_link"), &found), kErrorSuccess);
+  ASSERT_EQ(found.size(), 2u);
+  for (const FoundFile& entry : found) {
+    EXPECT_NE(entry.attributes & kAttributeReparsePoint, 0u) << entry.name;
+  }
+  std::filesystem::remove(portable + "/dir_link");
+  EXPECT_EQ(env_->RemoveDirectory(Path("dir")), kErrorSuccess);
+}
+
 TEST_F(EnvTest, FreeSpaceOfAnExistingFolder) {
   uint64_t bytes = 0;
   EXPECT_EQ(env_->FreeSpace(folder_, &bytes), kErrorSuccess);
@@ -375,6 +430,8 @@ TEST(EnvSystemTest, ClocksLocaleAndFolders) {
   EXPECT_TRUE(temp.back() == '\\' || temp.back() == '/');
   uint32_t language = env->SystemDefaultLcid() & 0x3FF;
   EXPECT_TRUE(language == 0x09 || language == 0x11) << language;
+  // A Japanese system writes names in code page 932, an English one in 1252.
+  EXPECT_EQ(env->AnsiCodePage(), language == 0x11 ? 932u : 1252u);
   EXPECT_GT(env->Now(), 1600000000);  // after September 2020
   std::string text = env->LocalTimeText();
   ASSERT_EQ(text.size(), 25u);

@@ -27,8 +27,7 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  // The folder itself, without a trailing separator; empty when it could
-  // not be made.
+  // The folder itself, without a trailing separator.
   const std::string& Folder() const { return folder_; }
   // The path of `name` inside the folder; the file is deleted at the end.
   std::string Path(const std::string& name);

@@ -11,7 +11,10 @@
 // - WindowsFolder / SystemFolder: the environment variables TR_WINDIR and
 //   TR_SYSDIR, empty when unset (there is no such folder on posix);
 // - TempPath: $TMPDIR or /tmp, ending with "/";
-// - locale: 0x0411 (Japanese) when LANG starts with "ja", else 0x0409;
+// - a symbolic link reports the attributes of what it leads to plus
+//   kAttributeReparsePoint, as a Windows symbolic link does;
+// - locale: 0x0411 (Japanese) when LANG starts with "ja", else 0x0409, and
+//   the ANSI code page of that locale (932, else 1252);
 // - dates and times as text: the fixed layouts "2024-03-07" and "09:05:04",
 //   whatever the locale, so that native tests know what to expect.
 #include <sys/stat.h>
@@ -38,6 +41,8 @@ std::string Variable(const char* name) {
   return value ? value : "";
 }
 
+bool IsJapaneseLocale() { return Variable("LANG").compare(0, 2, "ja") == 0; }
+
 std::string WithoutTrailingSeparators(std::string folder) {
   while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   return folder;
@@ -51,9 +56,7 @@ class PosixEnv : public Env {
   }
 
   uint32_t GetFileAttributes(const std::string& path) override {
-    struct stat info;
-    if (stat(ToPosixPath(path).c_str(), &info) != 0) return kInvalidAttributes;
-    return PosixAttributes(info.st_mode);
+    return PosixPathAttributes(ToPosixPath(path));
   }
 
   SysError SetFileAttributes(const std::string& path, uint32_t attributes) override {
@@ -144,9 +147,9 @@ class PosixEnv : public Env {
     return folder;
   }
 
-  uint32_t SystemDefaultLcid() override {
-    return Variable("LANG").compare(0, 2, "ja") == 0 ? 0x0411 : 0x0409;
-  }
+  uint32_t SystemDefaultLcid() override { return IsJapaneseLocale() ? 0x0411 : 0x0409; }
+
+  uint32_t AnsiCodePage() override { return IsJapaneseLocale() ? 932 : 1252; }
 
   uint32_t TickCount() override {
     struct timespec now;
