@@ -184,4 +184,10 @@ platform::SysError WriteRefusingEnv::CopyFile(const std::string& from, const std
   return EnvWrapper::CopyFile(from, to, fail_if_exists);
 }
 
+platform::SysError WriteRefusingEnv::MoveFile(const std::string& from, const std::string& to,
+                                              uint32_t flags) {
+  if (Refused(to)) return platform::kErrorAccessDenied;
+  return EnvWrapper::MoveFile(from, to, flags);
+}
+
 }  // namespace app_test

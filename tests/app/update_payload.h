@@ -80,8 +80,8 @@ using FolderSnapshot = std::map<std::string, std::pair<Bytes, uint32_t>>;
 FolderSnapshot Snapshot(platform::Env* env, const std::string& folder);
 
 // An Env that refuses, with kErrorAccessDenied, every open for writing of
-// and every copy onto a file whose name (letter case ignored) is in
-// `names`.
+// a file whose name (letter case ignored) is in `names`, and every copy or
+// rename onto one.
 class WriteRefusingEnv : public platform::EnvWrapper {
  public:
   explicit WriteRefusingEnv(platform::Env* target) : EnvWrapper(target) {}
@@ -92,6 +92,8 @@ class WriteRefusingEnv : public platform::EnvWrapper {
                               std::unique_ptr<platform::FileHandle>* file) override;
   platform::SysError CopyFile(const std::string& from, const std::string& to,
                               bool fail_if_exists) override;
+  platform::SysError MoveFile(const std::string& from, const std::string& to,
+                              uint32_t flags) override;
 
  private:
   bool Refused(const std::string& path) const;
