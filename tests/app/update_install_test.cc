@@ -13,17 +13,15 @@
 
 #include "app/exit_codes.h"
 #include "app/tr_tag.h"
+#include "app/update_checks.h"
 #include "app/update_doors.h"
 #include "app/update_log.h"
 #include "app/update_payload.h"
 #include "app/update_run.h"
-#include "archive/dex.h"
 #include "archive/dex_pac.h"
 #include "install/ry_install_admin.h"
 #include "install/ry_install_files.h"
 #include "install/system_folders.h"
-#include "lang/catalogue.h"
-#include "lang/si_lang.h"
 #include "support/fault_env.h"
 #include "support/temp_folder.h"
 
@@ -32,20 +30,13 @@ namespace {
 
 using app_test::Bytes;
 using app_test::BytesOf;
+using app_test::CatalogueText;
 using app_test::TextOf;
 
-const std::string kFrame(59, '-');
 // The moment the runs of these tests start at.
 const platform::LocalTime kRunTime{2024, 3, 7, 9, 5, 4, 0};
 // The message that the setup file is damaged and nothing was changed.
 constexpr std::string_view kKeyDamagedPayload = "DAMAGED_SETUP";
-
-// The English texts built into the main window.
-std::string CatalogueText(std::string_view key) {
-  static lang::TsiCustomLang texts(std::string(lang::kMainWindowName), lang::kMainWindowTable,
-                                   nullptr);
-  return texts.GetTextOrDefault(key);
-}
 
 // The Env of the run itself: a standing clock, and writes refused where a
 // test asks.
@@ -133,17 +124,7 @@ class UpdateInstallTest : public ::testing::Test {
   std::string AdministratorPath() const { return install_folder_ + "hvadmin5.exe"; }
   std::string ConsolePath() const { return install_folder_ + "HVC.exe"; }
 
-  // The tag record in the container at the end of `path`; empty when none
-  // (or no file).
-  Bytes StoredTag(const std::string& path) {
-    if (fault_env_.GetFileAttributes(path) == platform::kInvalidAttributes) return Bytes();
-    archive::TRDex container(path, "", 0, &fault_env_);
-    uint32_t size = container.RecordSize(RECORD_TAG);
-    Bytes record(size < 4 ? 4 : size);
-    if (!container.ReadRecord(RECORD_TAG, record.data(), &size)) return Bytes();
-    record.resize(size);
-    return record;
-  }
+  Bytes StoredTag(const std::string& path) { return app_test::StoredTag(&fault_env_, path); }
 
   Bytes PayloadBytes(const std::string& name) const {
     for (const app_test::PayloadFile& file : payload_) {
@@ -152,32 +133,16 @@ class UpdateInstallTest : public ::testing::Test {
     return Bytes();
   }
 
-  // The log file's lines; every line must end with CR LF.
   std::vector<std::string> LogLines(const std::string& path) {
-    std::string text = TextOf(test_support::ReadWholeFile(&fault_env_, path));
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "the log does not end with CR LF";
-    return lines;
+    return app_test::LogLines(&fault_env_, path);
   }
 
-  // A report: the frame, the header lines, `steps` and the frame.
+  // The report of a run at kRunTime with `steps`.
   std::vector<std::string> Report(const std::vector<std::string>& steps) {
-    std::vector<std::string> lines = {kFrame, "Halvane Administrator Install",
-                                      "Version : 5.70.220.1378",
-                                      LogDateTimeLine(&fault_env_, kRunTime)};
-    for (const std::string& step : steps) lines.push_back(CatalogueText(step));
-    lines.push_back(kFrame);
-    return lines;
+    return app_test::ReportLines(LogDateTimeLine(&fault_env_, kRunTime), steps);
   }
-
   std::string ReportText(const std::vector<std::string>& steps) {
-    std::string text;
-    for (const std::string& line : Report(steps)) text += line + "\r\n";
-    return text;
+    return app_test::JoinLines(Report(steps));
   }
 
   // The installed files that the install copies as they are.
