@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "install/ry_install_files.h"
+#include "platform/env.h"
+#include "platform/process.h"
+#include "platform/shell.h"
 
 namespace app {
 
@@ -29,10 +32,35 @@ struct UpdateRunContext {
   std::function<std::string(std::string_view key)> text;
   // Shows a modal box with an OK button, titled with the application title.
   std::function<void(const std::string& text)> show_box;
+  // The system doors of the run (files and registry of the install come
+  // with the payload sources); tests give their own. The install uses the
+  // shell and the processes too.
+  platform::Env* env = platform::Env::Default();
+  platform::Processes* processes = platform::Processes::Default();
+  platform::Shell* shell = platform::Shell::Default();
 };
 
-// Runs the update and returns the program's exit code (exit_codes.h).
+// Runs the update and returns the program's exit code (exit_codes.h). The
+// earlier installation is removed only once the payload has passed the
+// install engine's pre-flight. The report is appended to the log file (when
+// `arguments` are exactly "/update=..." and the log path) before the
+// administrator program is let run and before any box is shown; a box is
+// shown only when the administrator program was not started. The exit code
+// is that of the run's first failure: kExitDamagedPayload or
+// kExitInstallFailed (nothing tagged or started), kExitTaggingFailed (a
+// program not customised; the administrator program is started only when it
+// was), kExitStartFailed; kExitSuccess when everything was done.
 int RunUpdate(const UpdateRunContext& context);
+
+// `argument` in double quotes, written so that the C runtime of the started
+// program reads it back unchanged (backslashes before a quote are doubled).
+std::string QuoteArgument(const std::string& argument);
+
+// The command line the administrator program `program` is started with: its
+// quoted path and "/update", followed by the quoted log path when
+// `arguments` (as in UpdateRunContext) are exactly two.
+std::string AdministratorCommandLine(const std::string& program,
+                                     const std::vector<std::string>& arguments);
 
 }  // namespace app
 
