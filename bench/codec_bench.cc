@@ -153,22 +153,41 @@ std::vector<Codec> Codecs() {
   return codecs;
 }
 
-// Runs `work` (which handles `bytes` input bytes) again and again until
-// `seconds` have passed, at least three times; returns MB/s (10^6 bytes per
-// second) of the fastest run, which is the least disturbed by other load on
-// the machine.
-double Throughput(const std::function<void()>& work, size_t bytes, double seconds) {
+// One timed job: work(c, i) runs codec c on block i.
+using Work = std::function<void(size_t codec, size_t block)>;
+
+// Runs work(c, i) for every codec c in 0 .. codecs - 1 and block i in
+// 0 .. blocks - 1, round after round until `seconds` have passed (at least
+// three rounds), and returns for each codec the MB/s (10^6 bytes per
+// second) for the `bytes` input bytes of all blocks from the sum of each
+// block's fastest run. Timing blocks one at a time lets most of them find a
+// moment undisturbed by other load on the machine, which a pass over all of
+// them seldom does, and taking the codecs in turn block by block gives each
+// the same conditions.
+std::vector<double> Throughputs(const Work& work, size_t codecs, size_t blocks, size_t bytes,
+                                double seconds) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  double best = 1e30;
+  std::vector<std::vector<double>> best(codecs, std::vector<double>(blocks, 1e30));
   for (int rounds = 0;
        rounds < 3 || std::chrono::duration<double>(Clock::now() - start).count() < seconds;
        ++rounds) {
-    const auto before = Clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - before).count());
+    for (size_t i = 0; i < blocks; ++i) {
+      for (size_t c = 0; c < codecs; ++c) {
+        const auto before = Clock::now();
+        work(c, i);
+        best[c][i] =
+            std::min(best[c][i], std::chrono::duration<double>(Clock::now() - before).count());
+      }
+    }
   }
-  return static_cast<double>(bytes) / best / 1e6;
+  std::vector<double> rates;
+  for (const std::vector<double>& times : best) {
+    double total = 0;
+    for (double time : times) total += time;
+    rates.push_back(static_cast<double>(bytes) / total / 1e6);
+  }
+  return rates;
 }
 
 void Fail(const char* codec, const char* sample) {
@@ -196,33 +215,33 @@ int main(int argc, char** argv) {
         size_t end = std::min(sample.data.size(), at + block_size);
         blocks.emplace_back(sample.data.begin() + at, sample.data.begin() + end);
       }
-      for (const Codec& c : codecs) {
-        std::vector<Bytes> packed(blocks.size());
-        Bytes unpacked;
-        size_t packed_size = 0;
+      // packed[c][i]: block i as codec c stores it.
+      std::vector<std::vector<Bytes>> packed(codecs.size(), std::vector<Bytes>(blocks.size()));
+      std::vector<size_t> packed_size(codecs.size(), 0);
+      Bytes unpacked;
+      for (size_t c = 0; c < codecs.size(); ++c) {
         for (size_t i = 0; i < blocks.size(); ++i) {
-          if (!c.compress(blocks[i], &packed[i]) ||
-              !c.decompress(packed[i], blocks[i].size(), &unpacked) || unpacked != blocks[i]) {
-            Fail(c.name, sample.name);
+          if (!codecs[c].compress(blocks[i], &packed[c][i]) ||
+              !codecs[c].decompress(packed[c][i], blocks[i].size(), &unpacked) ||
+              unpacked != blocks[i]) {
+            Fail(codecs[c].name, sample.name);
           }
-          packed_size += packed[i].size();
+          packed_size[c] += packed[c][i].size();
         }
-        Bytes scratch;
-        double comp = Throughput(
-            [&] {
-              for (const Bytes& b : blocks) c.compress(b, &scratch);
-            },
-            sample.data.size(), seconds);
-        double decomp = Throughput(
-            [&] {
-              for (size_t i = 0; i < blocks.size(); ++i) {
-                c.decompress(packed[i], blocks[i].size(), &scratch);
-              }
-            },
-            sample.data.size(), seconds);
+      }
+      Bytes scratch;
+      const std::vector<double> comp =
+          Throughputs([&](size_t c, size_t i) { codecs[c].compress(blocks[i], &scratch); },
+                      codecs.size(), blocks.size(), sample.data.size(), seconds);
+      const std::vector<double> decomp = Throughputs(
+          [&](size_t c, size_t i) {
+            codecs[c].decompress(packed[c][i], blocks[i].size(), &scratch);
+          },
+          codecs.size(), blocks.size(), sample.data.size(), seconds);
+      for (size_t c = 0; c < codecs.size(); ++c) {
         std::printf("%-7s %-9s %-13s %9.1f%% %12.1f %12.1f\n", sample.name,
-                    block_size == kPackageBlock ? "30000" : "1 MiB", c.name,
-                    100.0 * packed_size / sample.data.size(), comp, decomp);
+                    block_size == kPackageBlock ? "30000" : "1 MiB", codecs[c].name,
+                    100.0 * packed_size[c] / sample.data.size(), comp[c], decomp[c]);
       }
     }
   }

@@ -2,7 +2,8 @@
 # The Windows build and its test loop on a Linux machine: mingw-w64 i686 for
 # the programs, Wine (reporting Windows XP, headless under Xvfb) to run them.
 #
-#   scripts/windows.sh build   libjpeg for the target, then both Windows trees
+#   scripts/windows.sh build   libjpeg for the target, a dexpac for this machine,
+#                              then both Windows trees and build/win32/setup.exe
 #   scripts/windows.sh test    build, a fresh Wine prefix, every test under Wine,
 #                              and the import check of the shipped programs
 #   scripts/windows.sh imports list what the shipped programs import from DLLs
@@ -10,7 +11,9 @@
 #
 # Folders below build/:
 #   win32-deps/  libjpeg from Debian's source package, built once and kept
-#   win32/       shipped programs, win32 thread model (imports Windows XP has)
+#   host/        dexpac for this machine, which packs the payloads of win32/
+#   win32/       shipped programs, win32 thread model (imports Windows XP has),
+#                the demo payload (demo/payload/) and setup.exe made from it
 #   win32-test/  test programs, posix thread model (GoogleTest needs std::mutex)
 #   wine/        the Wine prefix, made anew by every test run
 set -euo pipefail
@@ -67,10 +70,23 @@ build_tree() {
   cmake --build "$1" -j "$jobs"
 }
 
+# The cross build cannot run the Windows dexpac it builds, so a native one,
+# built first, packs the payloads.
+host_dexpac="$root/build/host/tools/dexpac"
+build_host_dexpac() {
+  cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DTR_BENCH=OFF >/dev/null
+  cmake --build build/host -j "$jobs" --target dexpac
+}
+
 build_all() {
   timed "libjpeg ready" build_jpeg
-  timed "build/win32 built" build_tree build/win32 win32 -DBUILD_TESTING=OFF
-  timed "build/win32-test built" build_tree build/win32-test posix -DBUILD_TESTING=ON
+  timed "build/host dexpac built" build_host_dexpac
+  timed "build/win32 built" build_tree build/win32 win32 -DBUILD_TESTING=OFF \
+    -DTR_SETUP_PROGRAM=ON -DTR_HOST_DEXPAC="$host_dexpac"
+  # The tests check the shipped tree's payload and setup program too.
+  timed "build/win32-test built" build_tree build/win32-test posix -DBUILD_TESTING=ON \
+    -DTR_SHIPPED_TREE="$root/build/win32" -DTR_HOST_DEXPAC="$host_dexpac"
 }
 
 # A new prefix that reports Windows XP, owned by whoever scripts/wine-run.sh
@@ -87,9 +103,16 @@ make_prefix() {
   # every framed window (the please-wait dialog among them) as it closes.
   scripts/wine-run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
     </dev/null >/dev/null 2>&1
+  # A program that crashes ends at once with a backtrace on its output; the
+  # crash dialog would wait for a click nobody gives under Xvfb.
+  scripts/wine-run.sh reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD \
+    /d 0 /f </dev/null >/dev/null 2>&1
   # The Japanese documents ask for the Japanese system font; IPAexGothic
   # (fonts-ipaexfont-gothic) stands in for it, as Wine has none of its own.
   scripts/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS PGothic' \
+    /d IPAexGothic /f </dev/null >/dev/null 2>&1
+  # So do the Japanese captions of the setup program's buttons and labels.
+  scripts/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' \
     /d IPAexGothic /f </dev/null >/dev/null 2>&1
   scripts/wine-run.sh --server -w
   local reported
@@ -150,7 +173,7 @@ test_all() {
 wine_tests() {
   trap 'scripts/wine-run.sh --server -k >/dev/null 2>&1 || true' EXIT
   timed "Wine prefix made" make_prefix
-  timed "tests run" ctest --test-dir build/win32-test --output-on-failure -j "$jobs"
+  timed "tests run" ctest --test-dir build/win32-test --output-on-failure --timeout 600 -j "$jobs"
   scripts/wine-run.sh build/win32/tools/sysprobe.exe </dev/null
 }
 

@@ -6,8 +6,8 @@
 // works there.
 #include <cstdio>
 
-#include "app/version.h"
 #include "install/system_folders.h"
+#include "install/version.h"
 #include "platform/env.h"
 #include "platform/registry.h"
 
@@ -15,9 +15,9 @@ int main() {
   platform::Env* env = platform::Env::Default();
   const char* program_files =
       install::ProgramFilesFolder(platform::Registry::Default(), install::MachineRoot);
-  std::printf(
-      "version        %s (%s edition)\n", app::kVersionText,
-      app::RyVerControl().IsEnterpriseEdition(app::kVersionText) ? "enterprise" : "professional");
+  std::printf("version        %s (%s edition)\n", install::kVersionText,
+              install::RyVerControl().IsEnterpriseEdition(install::kVersionText) ? "enterprise"
+                                                                                 : "professional");
   std::printf("windows folder %s\n", env->WindowsFolder().c_str());
   std::printf("system folder  %s\n", env->SystemFolder().c_str());
   std::printf("temp path      %s\n", env->TempPath().c_str());

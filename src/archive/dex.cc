@@ -23,11 +23,17 @@ constexpr uint32_t kMinContainerLength = DexHeader::kSize + DexTrailer::kSize;
 
 TRDex::TRDex(const std::string& file_name, const std::string& password, uint32_t start_offset,
              platform::Env* env)
-    : env_(env), file_(env), codec_(new Codec) {
+    : env_(env), file_(env), work_(env), codec_(new Codec) {
   Reset(file_name, password, start_offset);
 }
 
-TRDex::~TRDex() = default;
+TRDex::~TRDex() {
+  try {
+    CloseFile();
+  } catch (...) {
+    DiscardChanges();
+  }
+}
 
 void TRDex::Reset(const std::string& file_name, const std::string& password,
                   uint32_t start_offset) {
@@ -53,19 +59,29 @@ bool TRDex::BeginRead() { return Begin(false); }
 bool TRDex::BeginWrite() { return Begin(true); }
 
 bool TRDex::Begin(bool write) {
+  if (write && open_for_writing_) return true;
+  // Reading what was changed: the changes are committed first.
+  if (open_for_writing_ && !CloseFile()) return false;
   open_for_reading_ = open_for_writing_ = false;
   if (!(write ? file_.OpenReadWrite(file_name_) : file_.OpenReadOnly(file_name_))) return false;
+  // A read-only file is opened read-only whatever was asked, and could not
+  // be replaced: no changes to it.
+  if (write && (file_.Attributes() & platform::kAttributeReadOnly) != 0 &&
+      file_.Attributes() != platform::kInvalidAttributes) {
+    file_.Close();
+    return false;
+  }
   if (!probed_) {
     probed_ = true;
     uint32_t start = 0, file_size = 0;
-    if (start_ == 0 && ProbeTrailer(&start, &file_size)) start_ = start;
+    trailer_found_ = ProbeTrailer(&start, &file_size);
+    if (start_ == 0 && trailer_found_) start_ = start;
   }
-  bool protected_header = false;
-  if (!ReadHeader(&protected_header)) return false;
+  if (!ReadHeader(&protected_)) return false;
   // Writing a plain container through an object with a password would
   // protect its header with that password while its records keep their own
   // key, and the password would no longer open them: refused.
-  if (write && !protected_header && !IsZeroKey(password_key_)) {
+  if (write && !protected_ && !IsZeroKey(password_key_)) {
     status_ = DEX_BAD_PASSWORD;
     return false;
   }
@@ -76,20 +92,61 @@ bool TRDex::Begin(bool write) {
 
 bool TRDex::CloseFile() {
   open_for_reading_ = open_for_writing_ = false;
-  return file_.Close();
+  if (!work_.IsActive()) return file_.Close();
+  try {
+    if (!ChangesReadBack()) {
+      DiscardChanges();
+      status_ = DEX_BAD_WRITE;
+      return false;
+    }
+    // The file must be let go before the copy can take its place. It was
+    // only read: a failure to close it is reported once the copy is in
+    // place, and the handle is gone either way.
+    std::unique_ptr<TFileError> close_error;
+    try {
+      file_.Close();
+    } catch (const TFileError& error) {
+      close_error.reset(new TFileError(error));
+    }
+    work_.Commit(!new_file_);
+    new_file_ = false;
+    written_ids_.clear();
+    if (close_error) throw *close_error;
+  } catch (const TFileError&) {
+    DiscardChanges();
+    throw;
+  }
+  return true;
+}
+
+void TRDex::DiscardChanges() {
+  open_for_reading_ = open_for_writing_ = false;
+  if (work_.IsActive()) {
+    work_.Abandon();
+    // What is in memory described the copy; the file is read again.
+    has_table_ = false;
+    if (new_file_) present_ = false;
+  }
+  new_file_ = false;
+  written_ids_.clear();
+  try {
+    file_.Close();
+  } catch (const TFileError&) {
+    // The handle is gone all the same.
+  }
 }
 
 bool TRDex::ProbeTrailer(uint32_t* start, uint32_t* file_size) {
   *start = 0;
   // A file too short for a trailer holds no container; it is not sought
   // before its start.
-  if (!file_.GetSize(file_size) || *file_size < DexTrailer::kSize) return false;
+  if (!Io().GetSize(file_size) || *file_size < DexTrailer::kSize) return false;
   uint32_t position = 0;
-  if (!file_.SeekFromEnd(-static_cast<int32_t>(DexTrailer::kSize), &position)) return false;
+  if (!Io().SeekFromEnd(-static_cast<int32_t>(DexTrailer::kSize), &position)) return false;
   *file_size = position + DexTrailer::kSize;
   uint8_t bytes[DexTrailer::kSize];
   uint32_t read = 0;
-  if (!file_.Read(bytes, DexTrailer::kSize, &read) || read != DexTrailer::kSize) return false;
+  if (!Io().Read(bytes, DexTrailer::kSize, &read) || read != DexTrailer::kSize) return false;
   DexTrailer trailer = DexTrailer::Decode(bytes);
   if (trailer.Magic != DEX_MAGIC) return false;
   // The length must fit in the file: a trailer may not point before its start.
@@ -103,17 +160,17 @@ bool TRDex::FindAppended(uint32_t* start, uint32_t* file_size) {
   *start = 0;
   *file_size = 0;
   bool found = BeginRead() && ProbeTrailer(start, file_size);
-  if (!found && file_.IsOpen()) file_.GetSize(file_size);
+  if (!found && Io().IsOpen()) Io().GetSize(file_size);
   CloseFile();
   return found;
 }
 
 bool TRDex::ReadHeader(bool* protected_header) {
   *protected_header = false;
-  if (!file_.SeekFromStart(static_cast<int32_t>(start_), nullptr)) return false;
+  if (!Io().SeekFromStart(static_cast<int32_t>(start_), nullptr)) return false;
   uint8_t bytes[DexHeader::kSize];
   uint32_t read = 0;
-  file_.Read(bytes, DexHeader::kSize, &read);
+  Io().Read(bytes, DexHeader::kSize, &read);
   status_ = 0;
   // A file too short for a header is no container.
   DexHeader header = DexHeader::Decode(bytes);
@@ -153,7 +210,7 @@ bool TRDex::ReadHeader(bool* protected_header) {
 bool TRDex::ReadTable() {
   has_table_ = false;
   table_.clear();
-  if (!file_.GetSize(&file_size_)) return false;
+  if (!Io().GetSize(&file_size_)) return false;
   const DexTableEntry& entry = header_.TableEntry;
   // Checked before anything is allocated: the table must lie in the file.
   if (!EntryInFile(entry)) {
@@ -254,14 +311,14 @@ std::vector<int32_t> TRDex::RecordIds() const {
 
 bool TRDex::ReadAt(uint32_t offset, uint8_t* data, uint32_t length) {
   uint32_t read = 0;
-  return file_.SeekFromStart(static_cast<int32_t>(offset), nullptr) &&
-         file_.Read(data, length, &read) && read == length;
+  return Io().SeekFromStart(static_cast<int32_t>(offset), nullptr) &&
+         Io().Read(data, length, &read) && read == length;
 }
 
 bool TRDex::ReadRecord(int32_t id, void* buffer, uint32_t* size) {
   status_ = 0;
   if (!IsRecordId(id)) return false;
-  if (!open_for_reading_ && !BeginRead()) return false;
+  if (!open_for_reading_ && !open_for_writing_ && !BeginRead()) return false;
   int index = FindEntry(id);
   if (index < 0) return false;
   DexTableEntry entry = Entry(index);

@@ -4,9 +4,17 @@
 // codec and optionally scrambled with the container's record key. A 96-byte
 // header at the container's start describes the record table; an 8-byte
 // trailer at its end lets a reader find an appended container from the end of
-// the file. Every change is written through at once (header, table and
-// trailer after each record written or deleted). The layout is in
-// docs/format.md and dex_format.h.
+// the file. The layout is in docs/format.md and dex_format.h.
+//
+// Changes are made whole or not at all. Opening for writing holds the file
+// so that nobody else writes it; the first change copies it into a new file
+// beside it (TRReplacement), every change is written through to that copy
+// (header, table and trailer after each record written or deleted), and
+// CloseFile checks that what was written reads back and then renames the
+// copy over the file. Until then the file is untouched, whatever fails or
+// dies. A change that fails (false or TFileError) drops every change since
+// the file was opened for writing; the destructor commits changes that were
+// not dropped. Reading while open for writing reads the changed copy.
 //
 // Operations report success as a boolean and keep a status code (the DEX_
 // constants below; 0 when none applies). A TFileError from the file layer
@@ -22,6 +30,7 @@
 #include "archive/cypher.h"
 #include "archive/dex_format.h"
 #include "archive/file.h"
+#include "archive/replacement.h"
 #include "platform/env.h"
 
 namespace archive {
@@ -36,6 +45,8 @@ constexpr uint32_t DEX_BAD_CHECKSUM = 0x20600000u;  // header or record checksum
 // the file, before the end of the header, or overlaps another; or a record
 // that carries the compressed-block magic does not decode to its data length.
 constexpr uint32_t DEX_BAD_RECORD = 0x20700000u;
+// What was written did not read back as it was written: nothing was changed.
+constexpr uint32_t DEX_BAD_WRITE = 0x20800000u;
 
 // Size of the record table of a new container: 8 entries.
 constexpr uint32_t kDefaultTableSize = 256;
@@ -48,7 +59,8 @@ class TRDex {
   // throw TFileError) and leaves it closed.
   explicit TRDex(const std::string& file_name, const std::string& password = "",
                  uint32_t start_offset = 0, platform::Env* env = platform::Env::Default());
-  // Closes the file (a failing close is ignored).
+  // Commits changes that were not dropped, then closes the file (a failure
+  // is ignored: a destructor cannot report it).
   ~TRDex();
   TRDex(const TRDex&) = delete;
   TRDex& operator=(const TRDex&) = delete;
@@ -70,15 +82,26 @@ class TRDex {
   // The record key of a container created later, from the current local time.
   void SetRandomKey();
 
-  // Open the file read-only / read-write and load header and table.
+  // Open the file read-only / for writing and load header and table.
+  // BeginRead while open for writing commits the changes first. BeginWrite
+  // refuses a file with the read-only attribute (it could not be replaced).
   bool BeginRead();
   bool BeginWrite();
-  // Clears both open flags and closes the file.
+  // Commits the changes made since the file was opened for writing, if any,
+  // then clears both open flags and closes the file. False (status
+  // DEX_BAD_WRITE) when what was written does not read back, or a
+  // TFileError when the file cannot be replaced; either way the file is as
+  // it was and the changes are dropped.
   bool CloseFile();
+  // Drops every change since the file was opened for writing and closes
+  // the file; never throws.
+  void DiscardChanges();
+  bool IsOpenForWriting() const { return open_for_writing_; }
 
   // Lays down a new container with a table of `table_size` bytes (0 = 256,
   // else a multiple of 32): in place at the start offset of the existing file
-  // (keeping the bytes before it), or in a new or truncated file.
+  // (keeping the bytes before it), or in a new file, which appears at
+  // CloseFile (a file that appeared meanwhile is not replaced).
   bool CreateContainer(uint32_t table_size, bool in_place);
   // Only when not present: a new file holding an empty container; closes it.
   bool CreateNew();
@@ -117,6 +140,13 @@ class TRDex {
   uint32_t Status() const { return status_; }
   // Start of the container in its file.
   uint32_t StartOffset() const { return start_; }
+  // Whether the file ended with a valid trailer when it was first probed:
+  // then it holds a container, and a header that does not check is damage.
+  bool TrailerFound() const { return trailer_found_; }
+  // Whether the header last read was protected with a password.
+  bool IsProtected() const { return protected_; }
+  // Whether the constructor was given a password.
+  bool HasPassword() const { return !IsZeroKey(password_key_); }
   // The header as last read or written, in plain form.
   const DexHeader& Header() const { return header_; }
   const std::string& FileName() const { return file_name_; }
@@ -125,6 +155,14 @@ class TRDex {
  private:
   struct Codec;
 
+  // The file reads and writes go to: the changed copy while there is one.
+  TRFile& Io() { return work_.IsActive() ? work_.File() : file_; }
+  // Makes the changed copy before the first change of a write session;
+  // false (status DEX_BAD_WRITE) when the copy does not read back.
+  bool BeginChange();
+  // Whether the changed copy holds, on its disk, the header, table and
+  // trailer in memory and every record written since the copy was made.
+  bool ChangesReadBack();
   void Reset(const std::string& file_name, const std::string& password, uint32_t start_offset);
   bool Begin(bool write);
   bool ProbeTrailer(uint32_t* start, uint32_t* file_size);
@@ -159,7 +197,10 @@ class TRDex {
   }
 
   platform::Env* env_;
-  TRFile file_;
+  TRFile file_;  // the file as it is: read, or held while open for writing
+  TRReplacement work_;
+  bool new_file_ = false;             // the changed copy makes a new file
+  std::vector<int32_t> written_ids_;  // records written into the copy
   TRCypher cypher_;
   std::unique_ptr<Codec> codec_;
   std::string file_name_;
@@ -176,6 +217,8 @@ class TRDex {
   bool present_ = false;
   bool password_accepted_ = true;
   bool probed_ = false;
+  bool trailer_found_ = false;
+  bool protected_ = false;
   bool open_for_reading_ = false;
   bool open_for_writing_ = false;
   uint32_t status_ = 0;

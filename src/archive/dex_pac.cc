@@ -1,9 +1,10 @@
-// The package: directory and chain table over a container, adding,
-// extracting, verifying and deleting members.
+// The package: error texts, opening and closing, directory and chain table,
+// adding and deleting members. Extraction is in dex_pac_extract.cc.
 #include "archive/dex_pac.h"
 
-#include <cctype>
 #include <memory>
+
+#include "common/ascii_case.h"
 
 namespace archive {
 namespace {
@@ -11,33 +12,6 @@ namespace {
 // Buffer for one block, one byte over the block size as the format's
 // readers have always used.
 constexpr uint32_t kBlockBuffer = MEMBER_BLOCK_SIZE + 1;
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-PacError FromPathCheck(PathCheck check) {
-  switch (check) {
-    case PathCheck::kBadName:
-      return PacError::kBadName;
-    case PathCheck::kBadTarget:
-      return PacError::kBadTarget;
-    case PathCheck::kNoBase:
-      return PacError::kNoBase;
-    case PathCheck::kTooLong:
-      return PacError::kTooLong;
-    case PathCheck::kOk:
-      break;
-  }
-  return PacError::kNone;
-}
 
 }  // namespace
 
@@ -48,11 +22,17 @@ const char* PacErrorText(PacError error) {
     case PacError::kNotOpen:
       return "package is not open";
     case PacError::kNotPresent:
-      return "not a package (missing, or no container in it)";
+      return "no such file";
+    case PacError::kNotPackage:
+      return "not a package";
+    case PacError::kWrongKind:
+      return "package is of another kind";
     case PacError::kBadPassword:
-      return "password missing or wrong (or given for a package without one)";
+      return "password missing or wrong";
+    case PacError::kNoPassword:
+      return "package has no password, but one was given";
     case PacError::kDamaged:
-      return "package directory or chain table is damaged";
+      return "package is damaged (its header, record table, directory or chain table)";
     case PacError::kReadOnly:
       return "package is read-only";
     case PacError::kNotFound:
@@ -61,6 +41,8 @@ const char* PacErrorText(PacError error) {
       return PathCheckText(PathCheck::kBadName);
     case PacError::kBadTarget:
       return PathCheckText(PathCheck::kBadTarget);
+    case PacError::kUnknownMacro:
+      return PathCheckText(PathCheck::kUnknownMacro);
     case PacError::kNoBase:
       return PathCheckText(PathCheck::kNoBase);
     case PacError::kTooLong:
@@ -73,18 +55,71 @@ const char* PacErrorText(PacError error) {
       return "source file cannot be read, or changed while being added";
     case PacError::kTarget:
       return "target file cannot be written";
+    case PacError::kLinkedTarget:
+      return "target file is read-only and has other names (hard links); not replaced";
     case PacError::kRecord:
-      return "package file cannot be written";
+      return "package file cannot be written; it is unchanged";
+    case PacError::kNotWritten:
+      return "what was written to the package did not read back; it is unchanged";
   }
   return "unknown error";
 }
 
+PacError FromPathCheck(PathCheck check) {
+  switch (check) {
+    case PathCheck::kBadName:
+      return PacError::kBadName;
+    case PathCheck::kBadTarget:
+      return PacError::kBadTarget;
+    case PathCheck::kUnknownMacro:
+      return PacError::kUnknownMacro;
+    case PathCheck::kNoBase:
+      return PacError::kNoBase;
+    case PathCheck::kTooLong:
+      return PacError::kTooLong;
+    case PathCheck::kOk:
+      break;
+  }
+  return PacError::kNone;
+}
+
 TRDexPac::TRDexPac(const std::string& file_name, const std::string& password, platform::Env* env)
-    : TRDex(file_name, password, 0, env), file_attributes_(env->GetFileAttributes(file_name)) {}
+    : TRDex(file_name, password, 0, env),
+      file_attributes_(env->GetFileAttributes(file_name)),
+      code_page_(env->AnsiCodePage()) {}
+
+TRDexPac::~TRDexPac() { DiscardChanges(); }
 
 bool TRDexPac::Fail(PacError error) {
   error_ = error;
   return false;
+}
+
+PacError TRDexPac::OpenFailure() const {
+  switch (Status()) {
+    case DEX_BAD_PASSWORD:
+      return IsProtected() ? PacError::kBadPassword : PacError::kNoPassword;
+    case DEX_BAD_KIND:
+      return PacError::kWrongKind;
+    case DEX_BAD_MAGIC:
+      // A file that ends with a container's trailer holds a package whose
+      // header is damaged; any other file is simply no package.
+      return TrailerFound() ? PacError::kDamaged : PacError::kNotPackage;
+    default:
+      return PacError::kDamaged;
+  }
+}
+
+void TRDexPac::Unload() {
+  directory_.clear();
+  chains_.clear();
+  loaded_ = false;
+  modified_ = false;
+}
+
+bool TRDexPac::FailRecord() {
+  if (!IsOpenForWriting()) Unload();
+  return Fail(Status() == DEX_BAD_WRITE ? PacError::kNotWritten : PacError::kRecord);
 }
 
 bool TRDexPac::OpenRead() {
@@ -92,7 +127,9 @@ bool TRDexPac::OpenRead() {
   if (!IsPresent()) return Fail(PacError::kNotPresent);
   if (!IsPasswordAccepted()) return Fail(PacError::kBadPassword);
   read_only_ = true;
-  if (!BeginRead()) return Fail(PacError::kNotPresent);
+  if (!BeginRead()) return Fail(OpenFailure());
+  // A password for a package without one is a mistake of the caller's.
+  if (!IsProtected() && HasPassword()) return Fail(PacError::kNoPassword);
   if (!LoadDirectory() || !LoadChains()) return Fail(PacError::kDamaged);
   return true;
 }
@@ -103,9 +140,8 @@ bool TRDexPac::OpenUpdate() {
     if (!IsPasswordAccepted()) return Fail(PacError::kBadPassword);
     read_only_ = file_attributes_ != platform::kInvalidAttributes &&
                  (file_attributes_ & platform::kAttributeReadOnly) != 0;
-    if (!BeginWrite()) {
-      return Fail(Status() == DEX_BAD_PASSWORD ? PacError::kBadPassword : PacError::kNotPresent);
-    }
+    if (!(read_only_ ? BeginRead() : BeginWrite())) return Fail(OpenFailure());
+    if (!IsProtected() && HasPassword()) return Fail(PacError::kNoPassword);
   } else if (!CreateContainer(table_size_, false)) {
     return Fail(PacError::kRecord);
   }
@@ -124,23 +160,33 @@ uint32_t TRDexPac::TableSizeFor(uint64_t records) {
 
 bool TRDexPac::Close() {
   error_ = PacError::kNone;
-  if (modified_) {
-    std::vector<uint8_t> bytes(directory_.size() * TRDexPacDirItem::kSize);
-    for (size_t i = 0; i < directory_.size(); ++i) {
-      directory_[i].Encode(bytes.data() + i * TRDexPacDirItem::kSize);
+  try {
+    if (modified_ && IsOpenForWriting()) {
+      std::vector<uint8_t> bytes(directory_.size() * TRDexPacDirItem::kSize);
+      for (size_t i = 0; i < directory_.size(); ++i) {
+        directory_[i].Encode(bytes.data() + i * TRDexPacDirItem::kSize);
+      }
+      if (!WriteRecord(RECORD_DIRECTORY, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+        return FailRecord();
+      }
+      bytes.assign(chains_.size() * 4, 0);
+      for (size_t i = 0; i < chains_.size(); ++i) {
+        StoreLe32(static_cast<uint32_t>(chains_[i]), bytes.data() + i * 4);
+      }
+      if (!WriteRecord(RECORD_CHAINS, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+        return FailRecord();
+      }
     }
-    if (!WriteRecord(RECORD_DIRECTORY, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
-      return Fail(PacError::kRecord);
+    if (!CloseFile()) {
+      Unload();
+      return Fail(Status() == DEX_BAD_WRITE ? PacError::kNotWritten : PacError::kRecord);
     }
-    bytes.assign(chains_.size() * 4, 0);
-    for (size_t i = 0; i < chains_.size(); ++i) {
-      StoreLe32(static_cast<uint32_t>(chains_[i]), bytes.data() + i * 4);
-    }
-    if (!WriteRecord(RECORD_CHAINS, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
-      return Fail(PacError::kRecord);
-    }
+  } catch (const TFileError&) {
+    if (!IsOpenForWriting()) Unload();
+    throw;
   }
-  return CloseFile() || Fail(PacError::kRecord);
+  modified_ = false;
+  return true;
 }
 
 bool TRDexPac::ReadTableRecord(int32_t id, std::vector<uint8_t>* bytes) {
@@ -188,7 +234,9 @@ bool TRDexPac::LoadChains() {
 
 long TRDexPac::FindItem(const std::string& name) const {
   for (size_t i = 0; i < directory_.size(); ++i) {
-    if (EqualNoCase(directory_[i].NameText(), name)) return static_cast<long>(i);
+    if (common::EqualsIgnoringAsciiCase(directory_[i].NameText(), name, code_page_)) {
+      return static_cast<long>(i);
+    }
   }
   return -1;
 }
@@ -230,76 +278,6 @@ bool TRDexPac::ItemBlocks(const TRDexPacDirItem& item, std::vector<int32_t>* ids
   return ids->size() == expected || Fail(PacError::kBrokenChain);
 }
 
-bool TRDexPac::CopyBlocks(const TRDexPacDirItem& item, TRFile* target) {
-  std::vector<int32_t> ids;
-  if (!ItemBlocks(item, &ids)) return false;
-  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBlockBuffer]);
-  for (size_t k = 0; k < ids.size(); ++k) {
-    uint32_t expected = k + 1 < ids.size() ? MEMBER_BLOCK_SIZE : item.Size % MEMBER_BLOCK_SIZE;
-    uint32_t length = kBlockBuffer;
-    if (!ReadRecord(ids[k], buffer.get(), &length) || length != expected) {
-      return Fail(PacError::kBadBlock);
-    }
-    if (target) {
-      uint32_t written = 0;
-      if (!target->Write(buffer.get(), length, &written) || written != length) {
-        return Fail(PacError::kTarget);
-      }
-    }
-  }
-  return true;
-}
-
-bool TRDexPac::ExtractItem(const std::string& name, const std::string& destination) {
-  long index = FindItem(name);
-  if (index < 0) return Fail(loaded_ ? PacError::kNotFound : PacError::kNotOpen);
-  return ExtractAt(static_cast<size_t>(index), destination);
-}
-
-bool TRDexPac::ExtractAt(size_t index, const std::string& destination) {
-  error_ = PacError::kNone;
-  if (index >= directory_.size()) return Fail(PacError::kNotFound);
-  const TRDexPacDirItem& item = directory_[index];
-  std::string path;
-  PathCheck check = ResolveTargetPath(item.TargetText(), item.NameText(), destination,
-                                      MacroFolders::FromEnv(Env(), install_folder_), &path);
-  if (check != PathCheck::kOk) return Fail(FromPathCheck(check));
-  std::vector<int32_t> ids;
-  if (!ItemBlocks(item, &ids)) return false;
-
-  TRFile target(Env());
-  bool restore = false;
-  uint32_t attributes = 0;
-  if (target.CanOpen(path)) {
-    attributes = target.GetAttributes(path);
-    restore = target.SetAttributes(path, platform::kAttributeNormal);
-  }
-  bool ok = false;
-  if (!target.Create(path)) {
-    error_ = PacError::kTarget;
-  } else if (CopyBlocks(item, &target)) {
-    ok = target.SetDosTime(item.DosTime) || Fail(PacError::kTarget);
-  }
-  target.Close();
-  if (restore) target.SetAttributes(path, attributes);
-  return ok;
-}
-
-bool TRDexPac::VerifyItem(size_t index) {
-  error_ = PacError::kNone;
-  if (index >= directory_.size()) return Fail(PacError::kNotFound);
-  return CopyBlocks(directory_[index], nullptr);
-}
-
-bool TRDexPac::PackedSize(size_t index, uint64_t* size) {
-  *size = 0;
-  std::vector<int32_t> ids;
-  if (index >= directory_.size()) return Fail(PacError::kNotFound);
-  if (!ItemBlocks(directory_[index], &ids)) return false;
-  for (int32_t id : ids) *size += StoredSize(id);
-  return true;
-}
-
 bool TRDexPac::WriteBlocks(TRFile* source, int32_t id, uint32_t size) {
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBlockBuffer]);
   uint64_t total = 0;
@@ -307,8 +285,10 @@ bool TRDexPac::WriteBlocks(TRFile* source, int32_t id, uint32_t size) {
     uint32_t read = 0;
     if (!source->Read(buffer.get(), MEMBER_BLOCK_SIZE, &read)) return Fail(PacError::kSource);
     total += read;
+    // A file that grew while being added is refused before it fills the disk.
+    if (total > size) return Fail(PacError::kSource);
     SetChainWord(id, kChainEnd);
-    if (!WriteRecord(id, buffer.get(), read)) return Fail(PacError::kRecord);
+    if (!WriteRecord(id, buffer.get(), read)) return FailRecord();
     if (read < MEMBER_BLOCK_SIZE) break;
     int32_t next = NewBlockId();
     SetChainWord(id, next);
@@ -323,8 +303,11 @@ bool TRDexPac::AddMember(const std::string& source, const std::string& name,
   if (!loaded_) return Fail(PacError::kNotOpen);
   if (read_only_) return Fail(PacError::kReadOnly);
   TRDexPacDirItem item;
-  if (!IsPlainFileName(name) || !item.SetName(name)) return Fail(PacError::kBadName);
-  if (!IsSafeTarget(target) || !item.SetTarget(target)) return Fail(PacError::kBadTarget);
+  PathCheck check = CheckName(name, code_page_);
+  if (check == PathCheck::kOk) check = CheckTarget(target, code_page_);
+  if (check != PathCheck::kOk) return Fail(FromPathCheck(check));
+  if (!item.SetName(name)) return Fail(PacError::kBadName);
+  if (!item.SetTarget(target)) return Fail(PacError::kTooLong);
   TRFile file(Env());
   if (!file.OpenReadOnly(source) || !file.GetDosTime(&item.DosTime) || !file.GetSize(&item.Size)) {
     return Fail(PacError::kSource);
@@ -333,16 +316,21 @@ bool TRDexPac::AddMember(const std::string& source, const std::string& name,
   item.ItemFlags = item_flags;
   modified_ = true;
   // The item joins the directory once all its blocks are stored; until then
-  // a failure (or a TFileError) frees the blocks written so far.
+  // a failure of the source frees the blocks written so far. A failure of
+  // the container has dropped every change already.
   bool stored = false;
   try {
     stored = WriteBlocks(&file, item.FirstRecord, item.Size);
   } catch (const TFileError&) {
-    FreeChain(item.FirstRecord);
+    if (!IsOpenForWriting()) {
+      Unload();
+    } else {
+      FreeChain(item.FirstRecord);
+    }
     throw;
   }
   if (!stored) {
-    FreeChain(item.FirstRecord);
+    if (loaded_ && !FreeChain(item.FirstRecord)) return FailRecord();
     return false;
   }
   directory_.push_back(item);
@@ -350,10 +338,10 @@ bool TRDexPac::AddMember(const std::string& source, const std::string& name,
 }
 
 // Stops at the chain's end, at an id outside the table, or at a word already
-// zeroed (a loop), and never takes more steps than the table has words. The
-// words are zeroed before any record is removed, so that a TFileError while
-// removing leaves unreferenced records behind but never a half-freed chain.
-void TRDexPac::FreeChain(int32_t first) {
+// zeroed (a loop), and never takes more steps than the table has words. A
+// block the chain names but the container lacks (a damaged package) is
+// skipped.
+bool TRDexPac::FreeChain(int32_t first) {
   std::vector<int32_t> ids;
   int32_t id = first;
   while (ids.size() < chains_.size() && id >= kFirstBlockId && ChainWord(id) != 0) {
@@ -362,7 +350,10 @@ void TRDexPac::FreeChain(int32_t first) {
     SetChainWord(id, 0);
     id = next;
   }
-  for (int32_t block : ids) RemoveRecord(block);
+  for (int32_t block : ids) {
+    if (!DeleteRecord(block) && !IsOpenForWriting()) return false;
+  }
+  return true;
 }
 
 bool TRDexPac::DeleteItem(const std::string& name) {
@@ -371,12 +362,15 @@ bool TRDexPac::DeleteItem(const std::string& name) {
   if (read_only_) return Fail(PacError::kReadOnly);
   long index = FindItem(name);
   if (index < 0) return Fail(PacError::kNotFound);
-  // The item goes first: a TFileError while its blocks are freed then
-  // leaves unreferenced records, never an item with a half-freed chain.
   int32_t first = directory_[index].FirstRecord;
   directory_.erase(directory_.begin() + index);
   modified_ = true;
-  FreeChain(first);
+  try {
+    if (!FreeChain(first)) return FailRecord();
+  } catch (const TFileError&) {
+    if (!IsOpenForWriting()) Unload();
+    throw;
+  }
   return true;
 }
 

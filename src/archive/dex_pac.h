@@ -5,15 +5,24 @@
 // belongs to record i + 1: 0 free, -1 last block, else the next block's id).
 // The layout is in docs/format.md.
 //
-// Member data and the container's table reach the file at once; the
-// directory and the chain table only at Close. Members are found by name
-// without regard to ASCII letter case; the first of equal names wins.
+// Changes reach the package file only at Close, all at once (the container
+// writes them into a copy that takes the file's place, see dex.h): whatever
+// fails or dies before, every member stored before OpenUpdate is still
+// there, and a replaced member is its old version. A new package appears
+// only when Close finishes it. A change that fails in the container drops
+// every change since OpenUpdate, and the package must be opened again.
+// Members are found by name without regard to ASCII letter case, in the
+// code page of the names (the Env's ANSI code page unless SetCodePage says
+// otherwise); the first of equal names wins.
 //
 // Package files may be hostile. Names and target folders are checked before
 // anything is written (path_macros.h), chains are walked within the chain
 // table's bounds and must match the member's size, and every failure is
-// reported as false with a reason in Error(). A TFileError from the file
-// layer passes through. One object belongs to one thread.
+// reported as false with a reason in Error(). A member is extracted into a
+// new file that then replaces the target by rename, so the target is never
+// written through (a link at its name is replaced, not followed) and a
+// failed extraction leaves it as it was. A TFileError from the file layer
+// passes through. One object belongs to one thread.
 #ifndef ARCHIVE_DEX_PAC_H_
 #define ARCHIVE_DEX_PAC_H_
 
@@ -41,25 +50,33 @@ constexpr uint32_t kMaxTableRecord = 64u << 20;
 // Why the last package operation failed.
 enum class PacError {
   kNone,
-  kNotOpen,      // no directory: OpenRead / OpenUpdate did not succeed
-  kNotPresent,   // the package file is missing, or holds no readable container
-  kBadPassword,  // protected package, password missing or wrong
-  kDamaged,      // the directory or chain table cannot be read
-  kReadOnly,     // opened read-only, or the file has the read-only attribute
-  kNotFound,     // no member of that name
-  kBadName,      // the member name is not one plain file name
-  kBadTarget,    // the target folder could leave its base folder
-  kNoBase,       // the target's macro names a folder that is not available
-  kTooLong,      // the joined target path is over 255 characters
-  kBrokenChain,  // the member's chain loops, leaves the table or misses blocks
-  kBadBlock,     // a block is unreadable (checksum, decoding) or has a wrong size
-  kSource,       // the source file cannot be read, or changed while being added
-  kTarget,       // the target file cannot be created or written
-  kRecord,       // the container refused a record write
+  kNotOpen,       // no directory: OpenRead / OpenUpdate did not succeed
+  kNotPresent,    // the package file does not exist
+  kNotPackage,    // the file holds no package
+  kWrongKind,     // the package is of another kind than the one required
+  kBadPassword,   // protected package, password missing or wrong
+  kNoPassword,    // a password was given for a package that has none
+  kDamaged,       // the header, record table, directory or chain table is damaged
+  kReadOnly,      // opened read-only, or the file has the read-only attribute
+  kNotFound,      // no member of that name
+  kBadName,       // the member name is not one plain file name
+  kBadTarget,     // the target folder could leave its base folder
+  kUnknownMacro,  // the target folder starts with an unknown macro
+  kNoBase,        // the target's macro names a folder that is not available
+  kTooLong,       // the joined target path is over 255 characters
+  kBrokenChain,   // the member's chain loops, leaves the table or misses blocks
+  kBadBlock,      // a block is unreadable (checksum, decoding) or has a wrong size
+  kSource,        // the source file cannot be read, or changed while being added
+  kTarget,        // the target file cannot be created or written
+  kLinkedTarget,  // the target is read-only and has other names (hard links)
+  kRecord,        // the container refused a record write; the changes are dropped
+  kNotWritten,    // what was written did not read back; the changes are dropped
 };
 
 // A one-line description of `error`.
 const char* PacErrorText(PacError error);
+// The package error of a refused name or target.
+PacError FromPathCheck(PathCheck check);
 
 class TRDexPac : public TRDex {
  public:
@@ -67,25 +84,32 @@ class TRDexPac : public TRDex {
   // object. May throw TFileError (see TRDex).
   explicit TRDexPac(const std::string& file_name, const std::string& password = "",
                     platform::Env* env = platform::Env::Default());
-  // Saves nothing: changes not saved by Close are lost.
-  ~TRDexPac() = default;
+  // Saves nothing: changes not saved by Close are dropped.
+  ~TRDexPac();
 
   // Opens an existing package read-only and loads directory and chain table.
   bool OpenRead();
-  // Opens a package for changes, creating the file when it is absent.
+  // Opens a package for changes (a package file with the read-only
+  // attribute is opened read-only), or makes a new one when the file is
+  // absent, which appears at Close.
   bool OpenUpdate();
-  // Saves directory and chain table when modified, then closes the file.
-  // False, with the file left open, when saving fails.
+  // Saves directory and chain table when modified and puts every change in
+  // place, then closes the file. False (kRecord, kNotWritten) or a
+  // TFileError when the changes could not be put in place: the file is then
+  // as it was before OpenUpdate, and the package is no longer open.
   bool Close();
 
   bool HasItem(const std::string& name) const;
   // Writes the member to disk: into the folder `destination`, or to the file
   // it names, or (empty) to the member's target folder. A refused name or
-  // target or a broken chain writes nothing. A failure after the target was
-  // created leaves it partly written. A replaced file keeps its attributes.
+  // target, a broken chain or any failure leaves the disk as it was. A
+  // replaced file keeps its attributes.
   bool ExtractItem(const std::string& name, const std::string& destination);
   // The same for the item at `index` (which may share its name with another).
   bool ExtractAt(size_t index, const std::string& destination);
+  // Writes the item at `index` to exactly `path`, which the caller has
+  // resolved and checked (its folder must exist), as ExtractAt writes.
+  bool ExtractToFile(size_t index, const std::string& path);
   // Adds the file `source` as member `name` with `target` folder (empty:
   // none). An item of the same name is not replaced. On failure nothing of
   // the member stays in the package.
@@ -106,6 +130,9 @@ class TRDexPac : public TRDex {
 
   // The folder that "[INSTALLDIR]" stands for; none by default.
   void SetInstallFolder(const std::string& folder) { install_folder_ = folder; }
+  // The code page of member names and targets.
+  void SetCodePage(uint32_t code_page) { code_page_ = code_page; }
+  uint32_t CodePage() const { return code_page_; }
 
   // Directory access for listing tools; valid while the object lives.
   size_t ItemCount() const { return directory_.size(); }
@@ -124,6 +151,14 @@ class TRDexPac : public TRDex {
 
  private:
   bool Fail(PacError error);
+  // Why opening failed, from the container's status.
+  PacError OpenFailure() const;
+  // Forgets directory and chain table after the container dropped the
+  // changes: the package must be opened again.
+  void Unload();
+  // After a container operation returned false: kRecord, unloading the
+  // package when the container dropped the changes.
+  bool FailRecord();
   // The whole data of record `id` (the directory or the chain table) into
   // `bytes`: empty when the record is absent; false when it is larger than
   // kMaxTableRecord or cannot be read whole.
@@ -140,8 +175,11 @@ class TRDexPac : public TRDex {
   bool ItemBlocks(const TRDexPacDirItem& item, std::vector<int32_t>* ids);
   // Reads every block of `item`, writing it to `target` unless null.
   bool CopyBlocks(const TRDexPacDirItem& item, TRFile* target);
-  // Frees the records of the chain starting at `first` and zeroes its words.
-  void FreeChain(int32_t first);
+  // Frees the records of the chain starting at `first` and zeroes its words;
+  // false when the container failed (and dropped the changes).
+  bool FreeChain(int32_t first);
+  // Writes `item` into a new file that replaces `path`.
+  bool WriteMemberFile(const TRDexPacDirItem& item, const std::string& path);
   // Writes the open `source`, DosTime and size known, as blocks from `id`.
   bool WriteBlocks(TRFile* source, int32_t id, uint32_t size);
 
@@ -152,6 +190,7 @@ class TRDexPac : public TRDex {
   std::vector<int32_t> chains_;
   std::vector<TRDexPacDirItem> directory_;
   std::string install_folder_;
+  uint32_t code_page_;
   uint32_t table_size_ = 0;
   PacError error_ = PacError::kNone;
 };

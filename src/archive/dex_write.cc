@@ -1,11 +1,13 @@
 // TRDex, writing side: laying down a new container, writing, replacing and
 // deleting records, handing out space (first fit among freed entries, else
-// after the furthest entry, growing the table when it is full) and flushing
-// header, table and trailer after every change.
+// after the furthest entry, growing the table when it is full), flushing
+// header, table and trailer after every change, and checking before a
+// commit that the changed copy reads back.
 //
-// When an operation fails part way (false or a TFileError), the object drops
-// its open state, so the next operation reloads header and table from the
-// file instead of trusting what it holds in memory.
+// Every change goes to the changed copy (see dex.h). When an operation fails
+// part way (false or a TFileError), the copy is dropped with every change
+// since the file was opened for writing, and the next operation reads the
+// untouched file again.
 #include <algorithm>
 #include <limits>
 
@@ -38,14 +40,23 @@ constexpr int64_t kMaxOffset = std::numeric_limits<int32_t>::max();
 bool TRDex::CreateContainer(uint32_t table_size, bool in_place) {
   if (table_size == 0) table_size = kDefaultTableSize;
   if (table_size % DexTableEntry::kSize != 0 || table_size > kMaxOffset) return false;
-  open_for_reading_ = open_for_writing_ = false;
-  bool opened = in_place ? present_ && file_.OpenReadWrite(file_name_) : file_.Create(file_name_);
-  if (!opened) {
+  // Changes made so far are kept; the new container is a change of its own.
+  if (open_for_writing_ && !CloseFile()) return false;
+  open_for_reading_ = false;
+  file_.Close();
+  if (in_place && !(present_ && file_.OpenReadWrite(file_name_) &&
+                    (file_.Attributes() & platform::kAttributeReadOnly) == 0)) {
+    file_.Close();
     present_ = false;
     return false;
   }
-  auto failed = [this] { present_ = open_for_writing_ = false; };
+  auto failed = [this] {
+    DiscardChanges();
+    present_ = false;
+  };
   ScopeExit<decltype(failed)> guard(failed);
+  new_file_ = !in_place;
+  if (!BeginChange()) return false;
   open_for_writing_ = true;
   probed_ = true;  // the start offset is fixed from now on
   active_key_ = IsZeroKey(password_key_) ? default_key_ : password_key_;
@@ -101,8 +112,9 @@ bool TRDex::WriteRecord(int32_t id, const void* data, uint32_t length) {
   uint32_t stored_length = static_cast<uint32_t>(stored.size());
   if (flags & STORE_SCRAMBLE) cypher_.Apply(stored.data(), stored_length, active_key_);
 
-  auto failed = [this] { open_for_reading_ = open_for_writing_ = false; };
+  auto failed = [this] { DiscardChanges(); };
   ScopeExit<decltype(failed)> guard(failed);
+  if (!BeginChange()) return false;
   int old_index = FindEntry(id);
   if (old_index >= 0 && !FreeEntry(old_index)) return false;
   int index = Allocate(stored_length);
@@ -116,6 +128,7 @@ bool TRDex::WriteRecord(int32_t id, const void* data, uint32_t length) {
   SetEntry(index, entry);
   ++header_.RecordCount;
   if (!Flush(stored.data(), static_cast<uint32_t>(entry.Offset), stored_length)) return false;
+  written_ids_.push_back(id);
   guard.Dismiss();
   return true;
 }
@@ -125,8 +138,9 @@ bool TRDex::DeleteRecord(int32_t id) {
   if (!open_for_writing_ && !(present_ && BeginWrite())) return false;
   int index = FindEntry(id);
   if (index < 0) return false;
-  auto failed = [this] { open_for_reading_ = open_for_writing_ = false; };
+  auto failed = [this] { DiscardChanges(); };
   ScopeExit<decltype(failed)> guard(failed);
+  if (!BeginChange()) return false;
   if (!FreeEntry(index)) return false;
   guard.Dismiss();
   return true;
@@ -198,6 +212,13 @@ int TRDex::PlaceAfterEntries(uint32_t stored_length) {
     if (offset + stored_length > kMaxOffset - start_) return -1;
     entry.Offset = static_cast<int32_t>(offset);
     SetEntry(i, entry);
+    // Entries after the first unused one were never checked when the table
+    // was read; the next one is marked unused so that they stay out of view.
+    if (i + 1 < EntryCount() && Entry(i + 1).Id != RECORD_UNUSED) {
+      DexTableEntry next = Entry(i + 1);
+      next.Id = RECORD_UNUSED;
+      SetEntry(i + 1, next);
+    }
     return i;
   }
   return -1;
@@ -230,10 +251,62 @@ bool TRDex::GrowTable() {
   return Flush();
 }
 
+bool TRDex::BeginChange() {
+  if (work_.IsActive()) return true;
+  work_.Begin(file_name_);
+  if (new_file_ || work_.CopyFrom(&file_)) return true;
+  status_ = DEX_BAD_WRITE;
+  return false;
+}
+
 bool TRDex::WriteAt(uint32_t offset, const uint8_t* data, uint32_t length) {
   uint32_t written = 0;
-  return file_.SeekFromStart(static_cast<int32_t>(offset), nullptr) &&
-         file_.Write(data, length, &written) && written == length;
+  return Io().SeekFromStart(static_cast<int32_t>(offset), nullptr) &&
+         Io().Write(data, length, &written) && written == length;
+}
+
+bool TRDex::ChangesReadBack() {
+  uint8_t expected[DexHeader::kSize];
+  header_.Encode(expected);
+  cypher_.Apply(expected + DexHeader::kProtectedOffset,
+                DexHeader::kSize - DexHeader::kProtectedOffset, password_key_);
+  uint8_t header[DexHeader::kSize];
+  if (!ReadAt(start_, header, DexHeader::kSize) ||
+      !std::equal(header, header + DexHeader::kSize, expected)) {
+    return false;
+  }
+  std::vector<uint8_t> table(table_.size());
+  if (!ReadAt(start_ + static_cast<uint32_t>(header_.TableEntry.Offset), table.data(),
+              static_cast<uint32_t>(table.size()))) {
+    return false;
+  }
+  if (header_.TableEntry.Flags & STORE_SCRAMBLE) {
+    cypher_.Apply(table.data(), static_cast<uint32_t>(table.size()), active_key_);
+  }
+  if (table != table_) return false;
+  uint32_t file_size = 0;
+  uint8_t trailer[DexTrailer::kSize];
+  if (!Io().GetSize(&file_size) || file_size != start_ + header_.ContainerLength ||
+      !ReadAt(file_size - DexTrailer::kSize, trailer, DexTrailer::kSize)) {
+    return false;
+  }
+  DexTrailer found = DexTrailer::Decode(trailer);
+  if (found.Magic != DEX_MAGIC ||
+      found.NegativeLength != -static_cast<int32_t>(header_.ContainerLength)) {
+    return false;
+  }
+  for (int32_t id : written_ids_) {
+    int index = FindEntry(id);
+    if (index < 0) continue;  // deleted again since
+    DexTableEntry entry = Entry(index);
+    std::vector<uint8_t> stored(static_cast<uint32_t>(entry.StoredLength));
+    if (!ReadAt(start_ + static_cast<uint32_t>(entry.Offset), stored.data(),
+                static_cast<uint32_t>(stored.size())) ||
+        ByteSum(stored.data(), stored.size()) != static_cast<uint32_t>(entry.Checksum)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool TRDex::Flush(const uint8_t* data, uint32_t offset, uint32_t length) {
@@ -241,7 +314,7 @@ bool TRDex::Flush(const uint8_t* data, uint32_t offset, uint32_t length) {
   // writes (the record's included): the trailer goes where the file ends.
   header_.Modified = static_cast<uint32_t>(env_->Now());
   uint32_t file_size = 0;
-  bool sized = file_.GetSize(&file_size);
+  bool sized = Io().GetSize(&file_size);
   if (data) file_size = std::max(file_size, start_ + offset + length);
   header_.ContainerLength = sized ? file_size - start_ + DexTrailer::kSize : 0;
   header_.HeaderChecksum = 0;

@@ -2,8 +2,10 @@
 // sizes, answers ordinary outcomes (no such file, end of file) with a boolean,
 // and treats every other failure of the system as transient: the call is
 // repeated under the retry policy of retry.h and, when every attempt fails,
-// a TFileError is thrown. It also reads and sets the file time as a packed
-// DOS date/time word in local time. All system access goes through a
+// a TFileError is thrown. A full disk is not transient: it is raised at
+// once. A read or write that did part of its work before it failed goes on
+// from where it stopped, so no byte lands twice or in the wrong place. It also reads and sets the
+// file time as a packed DOS date/time word in local time. All system access goes through a
 // platform::Env (Env::Default() unless a test gives another).
 #ifndef ARCHIVE_FILE_H_
 #define ARCHIVE_FILE_H_
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/env.h"
 
@@ -26,15 +29,18 @@ constexpr uint32_t FILE_ERR_SEEK = 0x27000000u;
 // Thrown by value when a file call fails for good.
 class TFileError {
  public:
-  TFileError(uint32_t category, platform::SysError system_error)
-      : category_(category), system_error_(system_error) {}
+  TFileError(uint32_t category, platform::SysError system_error, std::string path = "")
+      : category_(category), system_error_(system_error), path_(std::move(path)) {}
   uint32_t Category() const { return category_; }
   // The system error number of the last attempt.
   platform::SysError SystemError() const { return system_error_; }
+  // The file the call was made on (empty when unknown), in the Env's text.
+  const std::string& Path() const { return path_; }
 
  private:
   uint32_t category_;
   platform::SysError system_error_;
+  std::string path_;
 };
 
 class TRFile {
@@ -58,6 +64,8 @@ class TRFile {
   bool OpenReadWrite(const std::string& path);
   // Creates or truncates `path` (unless it is read-only, see Open).
   bool Create(const std::string& path);
+  // Creates `path`, which must not exist yet: false at once when it does.
+  bool CreateNew(const std::string& path);
   // True at once when nothing is open; a failing close throws FILE_ERR_CLOSE
   // and leaves the object closed all the same.
   bool Close();
@@ -69,12 +77,16 @@ class TRFile {
   bool SeekFromEnd(int32_t distance, uint32_t* position);
   // True also for a short read at end of file; throws FILE_ERR_READ.
   bool Read(void* buffer, uint32_t count, uint32_t* read);
-  // Throws FILE_ERR_WRITE.
+  // Throws FILE_ERR_WRITE; at once when the disk is full.
   bool Write(const void* buffer, uint32_t count, uint32_t* written);
-  // These three report a failure as false, without retries.
+  // Writes what was written through to the disk; throws FILE_ERR_WRITE.
+  bool Sync();
+  // These four report a failure as false, without retries.
   bool GetSize(uint32_t* size);
   bool GetDosTime(uint32_t* dos_time);
   bool SetDosTime(uint32_t dos_time);
+  // How many names (hard links) the file has.
+  bool GetLinkCount(uint32_t* count);
 
   // 0 for an empty path.
   uint32_t GetAttributes(const std::string& path);
@@ -93,8 +105,9 @@ class TRFile {
   platform::Env* Env() const { return env_; }
 
  private:
-  // Records the final failure of a retried call and throws it.
-  [[noreturn]] void Raise(uint32_t category, platform::SysError error);
+  bool OpenIn(const std::string& path, platform::OpenMode mode);
+  // Records the final failure of a retried call on `path` and throws it.
+  [[noreturn]] void Raise(uint32_t category, platform::SysError error, const std::string& path);
 
   platform::Env* env_;
   std::unique_ptr<platform::FileHandle> handle_;

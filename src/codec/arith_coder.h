@@ -67,9 +67,11 @@ inline Divisor DivisorOf(const TRArithCoder* coder, uint32_t total) {
   return {uint64_t{coder->reciprocals[total]} + 1, ReciprocalShift(total)};
 }
 
-// floor(range * count / total).
+// floor(range * count / total). The range meets the reciprocal first: both
+// ends of an interval share that product, and only the last multiplication
+// waits for the count.
 inline uint32_t Scale(uint32_t range, uint32_t count, Divisor total) {
-  return static_cast<uint32_t>(uint64_t{range * count} * total.multiplier >> total.shift);
+  return static_cast<uint32_t>(count * (range * total.multiplier) >> total.shift);
 }
 
 void StartEncode(TRArithCoder* coder);
@@ -136,9 +138,16 @@ inline void EmitDigits(TRArithCoder* coder, uint32_t digits, uint32_t k) {
   coder->range = range;
 }
 
+// (D + 1) * total, at most 65536 * 32256 < 2^31. A cumulative count c is at
+// most the decode target exactly when c * R is below it, which lets a
+// decoder test counts without waiting for the division.
+inline uint32_t ScaledCode(const TRArithCoder* coder, uint32_t total) {
+  return (coder->low + 1) * total;
+}
+
 // The cumulative count whose interval holds the code value.
 inline uint32_t DecodeTarget(const TRArithCoder* coder, uint32_t total) {
-  return ((coder->low + 1) * total - 1) / coder->range;
+  return (ScaledCode(coder, total) - 1) / coder->range;
 }
 
 // Consumes the interval [low, high) of `total` that DecodeTarget located,
@@ -150,11 +159,9 @@ inline uint32_t DecodeTarget(const TRArithCoder* coder, uint32_t total) {
   const uint32_t t = Scale(range, low, divisor);
   uint32_t d = coder->low - t;
   range = Scale(range, high, divisor) - t;
-  if (range <= kCoderQuarter) {
-    const uint32_t k = Doublings(range);
-    range <<= k;
-    d = d << k | GetBits(coder->bits, k);
-  }
+  const uint32_t k = Doublings(range);
+  range <<= k;
+  d = d << k | GetBits(coder->bits, k);
   coder->low = d;
   coder->range = range;
 }

@@ -3,7 +3,8 @@
 // One TRBitBuffer serves one stream, either written by the arithmetic encoder
 // or read by the decoder; the caller owns the byte area. Bits move in groups
 // of up to 32 (writing) or 16 (reading) through a 64-bit accumulator, which
-// gives the same bytes as taking them one at a time.
+// gives the same bytes as taking them one at a time; the reader loads bytes
+// ahead of the bits it takes.
 //
 // Writing never stores past the area's size: bytes beyond it are counted but
 // dropped, so the caller can see from FlushBits that the area was too small
@@ -79,16 +80,26 @@ inline void LoadFirstByte(TRBitBuffer* bits) {
   bits->count = 8;
 }
 
-// Reading: takes the next `n` bits (1 <= n <= 16), zeros past the end.
+// Reading: takes the next `n` bits (0 <= n <= 16), zeros past the end.
+// When too few are loaded it loads bytes until more than 56 bits are, so
+// that most calls find their bits already there.
 inline uint32_t GetBits(TRBitBuffer* bits, uint32_t n) {
-  while (bits->count < n) {
-    uint32_t byte = bits->position < bits->size ? bits->start[bits->position] : 0;
-    bits->position += bits->position != UINT32_MAX;
-    bits->accumulator = bits->accumulator << 8 | byte;
-    bits->count += 8;
+  uint64_t accumulator = bits->accumulator;
+  uint32_t count = bits->count;
+  if (count < n) {
+    uint32_t position = bits->position;
+    do {
+      const uint32_t byte = position < bits->size ? bits->start[position] : 0;
+      position += position != UINT32_MAX;
+      accumulator = accumulator << 8 | byte;
+      count += 8;
+    } while (count <= 56);
+    bits->position = position;
+    bits->accumulator = accumulator;
   }
-  bits->count -= n;
-  return static_cast<uint32_t>(bits->accumulator >> bits->count) & ((1u << n) - 1);
+  count -= n;
+  bits->count = count;
+  return static_cast<uint32_t>(accumulator >> count) & ((1u << n) - 1);
 }
 
 // Reading: the number of bits taken so far.

@@ -28,9 +28,9 @@ bool StartBlockModels(TRBlockModels* models, uint32_t length, uint8_t* area, uin
 }
 
 void ReleaseBlockModels(TRBlockModels* models) {
-  for (TRFreqModel& model : models->contexts) model.tree.reset();
-  models->literals.model.tree.reset();
-  models->lengths.model.tree.reset();
+  for (TRFreqModel& model : models->contexts) ReleaseFreqModel(&model);
+  ReleaseFreqModel(&models->literals.model);
+  ReleaseFreqModel(&models->lengths.model);
   models->hash_table.reset();
   models->hash_base = 0;
   models->next_hash_base = 0;

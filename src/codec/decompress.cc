@@ -11,17 +11,18 @@ namespace codec {
 namespace {
 
 // Copies `n` bytes from `from` to `to` (> from) front to back, so that an
-// overlapping copy repeats the bytes it has just written.
+// overlapping copy repeats the bytes it has just written. A copy from at
+// least 8 bytes back moves whole words and may write up to 7 bytes past
+// to + n, into bytes that are written again before they are read.
 inline void CopyMatch(uint8_t* b, uint32_t from, uint32_t to, uint32_t n) {
   const uint32_t distance = to - from;
-  if (distance == 1) {
-    std::memset(b + to, b[from], n);
-    return;
-  }
   if (distance >= 8) {
-    for (; n >= 8; n -= 8, from += 8, to += 8) std::memcpy(b + to, b + from, 8);
+    for (uint32_t k = 0; k < n; k += 8) std::memcpy(b + to + k, b + from + k, 8);
+  } else if (distance == 1) {
+    std::memset(b + to, b[from], n);
+  } else {
+    for (; n > 0; --n) b[to++] = b[from++];
   }
-  for (; n > 0; --n) b[to++] = b[from++];
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ bool TRDecompress::Decompress(const uint8_t* block, uint32_t block_length,
   code_length_ = block_length - kCompressedBlockHeaderSize;
   code_.reset(new (std::nothrow) uint8_t[code_length_]);
   area_size_ = length + kDecompressorSlack;
-  area_.reset(new (std::nothrow) uint8_t[area_size_]);
+  area_.reset(new (std::nothrow) uint8_t[area_size_ + kMatchCopySpill]);
   if (code_ == nullptr || area_ == nullptr) {
     ReleaseAll();
     return false;

@@ -25,8 +25,12 @@ class TRDecompress {
  public:
   // The default largest uncompressed length accepted: 64 MiB.
   static constexpr uint32_t kDefaultMaxOutputLength = 64u << 20;
-  // The largest maximum that can be set: the output area must fit 32 bits.
-  static constexpr uint32_t kMaxOutputLengthLimit = 0xFFFFFFFFu - kDecompressorSlack;
+  // Bytes past the output area that a match copy may write (CopyMatch).
+  static constexpr uint32_t kMatchCopySpill = 7;
+  // The largest maximum that can be set: the output area and the bytes a
+  // match copy may spill past it must fit 32 bits.
+  static constexpr uint32_t kMaxOutputLengthLimit =
+      0xFFFFFFFFu - kDecompressorSlack - kMatchCopySpill;
   // Code bytes that may be read past the code's end before it counts as
   // corrupt; the compressor's blocks need none, a writer that trimmed
   // trailing zero bytes would need one or two.

@@ -2,10 +2,14 @@
 // system_folders.h.
 #include "install/system_folders.h"
 
+#include <cstring>
+#include <string>
+
+#include "install/install_names.h"
+
 namespace install {
 namespace {
 
-constexpr char kCurrentVersionKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 constexpr char kProgramFilesValue[] = "ProgramFilesDir";
 
 // The program-wide buffer ProgramFilesFolder fills; its last byte stays 0.
@@ -18,14 +22,17 @@ bool ReadRegistryValue(platform::Registry* registry, platform::RegistryKey root,
                        const char* sub_key, const char* value_name, void* buffer, uint32_t* size,
                        uint32_t* type) {
   platform::RegistryKey key = 0;
-  if (registry->OpenKey(root, sub_key, &key) != platform::kErrorSuccess) return false;
+  if (registry->OpenKeyToRead(root, sub_key, &key) != platform::kErrorSuccess) return false;
   uint32_t expected_type = *type;
   bool read = registry->QueryValue(key, value_name, type, buffer, size) == platform::kErrorSuccess;
   bool closed = registry->CloseKey(key) == platform::kErrorSuccess;
-  return read && closed && *type == expected_type;
+  bool type_matches = *type == expected_type ||
+                      (expected_type == platform::kRegSz && *type == platform::kRegExpandSz);
+  return read && closed && type_matches;
 }
 
-const char* ProgramFilesFolder(platform::Registry* registry, platform::RegistryKey root) {
+const char* ProgramFilesFolder(platform::Registry* registry, platform::RegistryKey root,
+                               platform::Env* env) {
   uint32_t size = kProgramFilesBufferSize - 1;
   uint32_t type = platform::kRegSz;
   bool read = ReadRegistryValue(registry, root, kCurrentVersionKey, kProgramFilesValue,
@@ -35,6 +42,14 @@ const char* ProgramFilesFolder(platform::Registry* registry, platform::RegistryK
   // A value stored without its terminating zero ends where its size says,
   // not at whatever an earlier call left further on in the buffer.
   program_files_buffer[size] = '\0';
+  if (type == platform::kRegExpandSz) {
+    std::string expanded;
+    if (!env->ExpandVariables(program_files_buffer, &expanded) ||
+        expanded.size() >= kProgramFilesBufferSize) {
+      return nullptr;
+    }
+    std::memcpy(program_files_buffer, expanded.c_str(), expanded.size() + 1);
+  }
   return program_files_buffer;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/env.h"
 #include "platform/registry.h"
 
 namespace install {
@@ -15,9 +16,10 @@ constexpr platform::RegistryKey MachineRoot = platform::kLocalMachine;
 
 // Reads value `value_name` of key `sub_key` below `root` into `buffer`.
 // On entry `*size` is the room in `buffer` and `*type` the value type the
-// caller expects; on return both hold what the registry reported. Returns
-// true only when the key opened (with full access), the value was read and
-// fits, its type is the expected one, and the key closed again.
+// caller expects (a text, kRegSz, also accepts kRegExpandSz); on return both
+// hold what the registry reported. Returns true only when the key opened
+// (for reading, which needs no administrator rights), the value was read
+// and fits, its type is the expected one, and the key closed again.
 bool ReadRegistryValue(platform::Registry* registry, platform::RegistryKey root,
                        const char* sub_key, const char* value_name, void* buffer, uint32_t* size,
                        uint32_t* type);
@@ -25,9 +27,11 @@ bool ReadRegistryValue(platform::Registry* registry, platform::RegistryKey root,
 // The program-files folder ("ProgramFilesDir" below
 // "SOFTWARE\Microsoft\Windows\CurrentVersion"), without a trailing
 // separator, or null when it cannot be read, is not a text, or needs more
-// than 255 bytes. The text lives in one program-wide 256-byte buffer that
-// the next call overwrites: callers copy it at once.
-const char* ProgramFilesFolder(platform::Registry* registry, platform::RegistryKey root);
+// than 255 bytes. A value with "%NAME%" variables (kRegExpandSz) is
+// expanded through `env`. The text lives in one program-wide 256-byte
+// buffer that the next call overwrites: callers copy it at once.
+const char* ProgramFilesFolder(platform::Registry* registry, platform::RegistryKey root,
+                               platform::Env* env = platform::Env::Default());
 
 // The ELF hash of the zero-terminated `name` with the ASCII capitals folded
 // to lower case; bytes from 128 up count as they are. "" hashes to 0.

@@ -27,6 +27,9 @@ constexpr uint32_t kAttributeReadOnly = 0x01u;
 constexpr uint32_t kAttributeHidden = 0x02u;
 constexpr uint32_t kAttributeDirectory = 0x10u;
 constexpr uint32_t kAttributeNormal = 0x80u;
+// A symbolic link or junction: the name leads elsewhere. The other bits are
+// those of what it leads to (directory, read-only).
+constexpr uint32_t kAttributeReparsePoint = 0x400u;
 
 // How a file is opened. Every mode shares reading with other processes and
 // refuses them writing while the file is open.
@@ -52,6 +55,27 @@ struct FoundFile {
 
 enum class SeekOrigin { kStart, kCurrent, kEnd };
 
+// A moment in local time, field by field as the system clock gives it.
+struct LocalTime {
+  uint16_t year = 0;
+  uint16_t month = 0;  // 1 .. 12
+  uint16_t day = 0;    // 1 .. 31
+  uint16_t hour = 0;
+  uint16_t minute = 0;
+  uint16_t second = 0;
+  uint16_t millisecond = 0;
+};
+
+// Whether `time` names a day of the Gregorian calendar (years 1601 to
+// 30827, as Windows counts them) and a time of day.
+bool IsValidLocalTime(const LocalTime& time);
+
+// The parts of a LocalTime that Env::FormatLocalTime writes.
+enum class TimeTextFormat {
+  kShortDate,  // the date in the user's short date format
+  kLongTime,   // the time of day in the user's long time format
+};
+
 // An open file. Positions and sizes are 32-bit, as the archive format is.
 // Every call returns 0 on success or the system error number of the failure.
 class FileHandle {
@@ -76,6 +100,16 @@ class FileHandle {
   virtual SysError SetDosTime(uint32_t dos_time) = 0;
   // Closes the handle. The handle is unusable afterwards whatever the outcome.
   virtual SysError Close() = 0;
+  // Writes what was written so far through to the disk, so that it survives
+  // a power failure (a file renamed over another must hold its bytes before
+  // the rename). A handle that keeps nothing back may succeed at once.
+  virtual SysError Sync() { return kErrorSuccess; }
+  // How many names (hard links) the file has; a handle without a file system
+  // behind it reports 1.
+  virtual SysError GetLinkCount(uint32_t* count) {
+    *count = 1;
+    return kErrorSuccess;
+  }
 };
 
 class Env {
@@ -114,6 +148,9 @@ class Env {
   // ignored), without "." and "..". No match is a success with no entries;
   // a missing folder fails with kErrorPathNotFound.
   virtual SysError FindFiles(const std::string& pattern, std::vector<FoundFile>* found) = 0;
+  // The bytes the caller may still write to the volume that holds the
+  // existing folder `folder` (quotas counted).
+  virtual SysError FreeSpace(const std::string& folder, uint64_t* bytes) = 0;
 
   // System folders, without a trailing separator; empty when unavailable.
   // On posix they are whatever the implementation maps them to.
@@ -122,9 +159,18 @@ class Env {
   // The folder for temporary files, ending with the separator; empty when
   // unavailable.
   virtual std::string TempPath() = 0;
+  // `text` with every "%NAME%" replaced by the value of the environment
+  // variable NAME; names that are not set stay as they are. False when the
+  // result cannot be had.
+  virtual bool ExpandVariables(const std::string& text, std::string* expanded) = 0;
   // The system's default locale identifier; its low 10 bits are the primary
   // language (0x09 English, 0x11 Japanese).
   virtual uint32_t SystemDefaultLcid() = 0;
+  // The code page that this Env's path texts are in: the system's ANSI code
+  // page on Windows (932 on a Japanese system, 1252 on a Western one); on
+  // posix the one the locale stands for in the same way (932 when LANG
+  // starts with "ja", else 1252).
+  virtual uint32_t AnsiCodePage() = 0;
 
   // Milliseconds since an arbitrary start, wrapping at 2^32.
   virtual uint32_t TickCount() = 0;
@@ -135,6 +181,12 @@ class Env {
   // The current local time as the C runtime's ctime formats it
   // ("Wed Jun 30 21:49:08 1993\n").
   virtual std::string LocalTimeText() = 0;
+  // The current local time.
+  virtual LocalTime CurrentLocalTime() = 0;
+  // `time` as a text in the user's date or time format (on posix a fixed
+  // layout: "2024-03-07" and "09:05:04"); empty when `time` is not a valid
+  // date and time of day.
+  virtual std::string FormatLocalTime(const LocalTime& time, TimeTextFormat format) = 0;
 };
 
 }  // namespace platform

@@ -46,14 +46,25 @@ class EnvWrapper : public Env {
   SysError FindFiles(const std::string& pattern, std::vector<FoundFile>* found) override {
     return target_->FindFiles(pattern, found);
   }
+  SysError FreeSpace(const std::string& folder, uint64_t* bytes) override {
+    return target_->FreeSpace(folder, bytes);
+  }
   std::string WindowsFolder() override { return target_->WindowsFolder(); }
   std::string SystemFolder() override { return target_->SystemFolder(); }
   std::string TempPath() override { return target_->TempPath(); }
+  bool ExpandVariables(const std::string& text, std::string* expanded) override {
+    return target_->ExpandVariables(text, expanded);
+  }
   uint32_t SystemDefaultLcid() override { return target_->SystemDefaultLcid(); }
+  uint32_t AnsiCodePage() override { return target_->AnsiCodePage(); }
   uint32_t TickCount() override { return target_->TickCount(); }
   int Random() override { return target_->Random(); }
   int64_t Now() override { return target_->Now(); }
   std::string LocalTimeText() override { return target_->LocalTimeText(); }
+  LocalTime CurrentLocalTime() override { return target_->CurrentLocalTime(); }
+  std::string FormatLocalTime(const LocalTime& time, TimeTextFormat format) override {
+    return target_->FormatLocalTime(time, format);
+  }
 
  private:
   Env* target_;

@@ -98,6 +98,11 @@ SysError MemoryRegistry::OpenKey(RegistryKey parent, const std::string& sub_key,
   return error;
 }
 
+SysError MemoryRegistry::OpenKeyToRead(RegistryKey parent, const std::string& sub_key,
+                                       RegistryKey* key) {
+  return MemoryRegistry::OpenKey(parent, sub_key, key);
+}
+
 SysError MemoryRegistry::CreateKey(RegistryKey parent, const std::string& sub_key,
                                    RegistryKey* key) {
   std::shared_ptr<Node> node;
@@ -136,10 +141,24 @@ SysError MemoryRegistry::SetValue(RegistryKey key, const std::string& name, uint
   return kErrorSuccess;
 }
 
+SysError MemoryRegistry::DeleteValue(RegistryKey key, const std::string& name) {
+  std::shared_ptr<Node> node;
+  SysError error = Live(key, &node);
+  if (error != kErrorSuccess) return error;
+  return node->values.erase(name) == 0 ? kErrorFileNotFound : kErrorSuccess;
+}
+
 SysError MemoryRegistry::QuerySubKeyCount(RegistryKey key, uint32_t* count) {
   std::shared_ptr<Node> node;
   SysError error = Live(key, &node);
   if (error == kErrorSuccess) *count = static_cast<uint32_t>(node->children.size());
+  return error;
+}
+
+SysError MemoryRegistry::QueryValueCount(RegistryKey key, uint32_t* count) {
+  std::shared_ptr<Node> node;
+  SysError error = Live(key, &node);
+  if (error == kErrorSuccess) *count = static_cast<uint32_t>(node->values.size());
   return error;
 }
 

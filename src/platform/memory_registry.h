@@ -21,12 +21,16 @@ class MemoryRegistry : public Registry {
   ~MemoryRegistry() override;
 
   SysError OpenKey(RegistryKey parent, const std::string& sub_key, RegistryKey* key) override;
+  // Keys in memory have no access rights: the same as OpenKey.
+  SysError OpenKeyToRead(RegistryKey parent, const std::string& sub_key, RegistryKey* key) override;
   SysError CreateKey(RegistryKey parent, const std::string& sub_key, RegistryKey* key) override;
   SysError QueryValue(RegistryKey key, const std::string& name, uint32_t* type, void* data,
                       uint32_t* size) override;
   SysError SetValue(RegistryKey key, const std::string& name, uint32_t type, const void* data,
                     uint32_t size) override;
+  SysError DeleteValue(RegistryKey key, const std::string& name) override;
   SysError QuerySubKeyCount(RegistryKey key, uint32_t* count) override;
+  SysError QueryValueCount(RegistryKey key, uint32_t* count) override;
   SysError DeleteKey(RegistryKey parent, const std::string& sub_key) override;
   SysError CloseKey(RegistryKey key) override;
 

@@ -1,5 +1,6 @@
 // The system registry, the part of it the setup program uses: keys below
-// the local-machine root, opened with full access, and their values.
+// the local-machine root, opened with full access to change them or with
+// read access only to read them, and their values.
 //
 // Keys are handles as the system gives them out; kLocalMachine is the
 // predefined root, which is never closed. platform/win32 calls the real
@@ -25,6 +26,7 @@ constexpr RegistryKey kLocalMachine = 0x80000002u;
 // Value types.
 constexpr uint32_t kRegNone = 0;
 constexpr uint32_t kRegSz = 1;
+constexpr uint32_t kRegExpandSz = 2;  // a text holding "%NAME%" variables
 constexpr uint32_t kRegBinary = 3;
 constexpr uint32_t kRegDword = 4;
 
@@ -39,6 +41,11 @@ class Registry {
   // Opens the existing key `sub_key` ("\"-separated path) below `parent`
   // with full access. A missing key fails with kErrorFileNotFound.
   virtual SysError OpenKey(RegistryKey parent, const std::string& sub_key, RegistryKey* key) = 0;
+  // Opens the existing key `sub_key` below `parent` for reading its values
+  // only, which every user may do where full access is reserved to
+  // administrators.
+  virtual SysError OpenKeyToRead(RegistryKey parent, const std::string& sub_key,
+                                 RegistryKey* key) = 0;
   // Opens `sub_key` below `parent` with full access, creating it and any
   // missing keys on the way.
   virtual SysError CreateKey(RegistryKey parent, const std::string& sub_key, RegistryKey* key) = 0;
@@ -52,8 +59,13 @@ class Registry {
   // Stores value `name` of `key`: `size` bytes of `data` with type `type`.
   virtual SysError SetValue(RegistryKey key, const std::string& name, uint32_t type,
                             const void* data, uint32_t size) = 0;
+  // Removes value `name` of `key`; a missing value fails with
+  // kErrorFileNotFound.
+  virtual SysError DeleteValue(RegistryKey key, const std::string& name) = 0;
   // The number of sub-keys directly below `key`.
   virtual SysError QuerySubKeyCount(RegistryKey key, uint32_t* count) = 0;
+  // The number of values of `key` (its default value counts once set).
+  virtual SysError QueryValueCount(RegistryKey key, uint32_t* count) = 0;
   // Deletes `sub_key` below `parent` with its values. A key that still has
   // sub-keys is not deleted (kErrorAccessDenied).
   virtual SysError DeleteKey(RegistryKey parent, const std::string& sub_key) = 0;

@@ -20,6 +20,7 @@ constexpr SysError kErrorNotEnoughMemory = 8;
 constexpr SysError kErrorWriteProtect = 19;
 constexpr SysError kErrorSharingViolation = 32;
 constexpr SysError kErrorHandleEof = 38;
+constexpr SysError kErrorHandleDiskFull = 39;
 constexpr SysError kErrorNotSupported = 50;
 constexpr SysError kErrorFileExists = 80;
 constexpr SysError kErrorInvalidParameter = 87;
@@ -32,6 +33,7 @@ constexpr SysError kErrorFileTooLarge = 223;
 constexpr SysError kErrorMoreData = 234;
 constexpr SysError kErrorTimeout = 258;
 constexpr SysError kErrorKeyDeleted = 1018;
+constexpr SysError kErrorNoUnicodeTranslation = 1113;
 constexpr SysError kErrorGenFailure = 31;
 
 }  // namespace platform

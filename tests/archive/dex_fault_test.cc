@@ -1,13 +1,16 @@
 // TRDex under injected system failures: transient ones are retried and the
 // operation succeeds; permanent ones surface as TFileError with their
-// category, and whatever call fails, every record stored before is still
-// read back afterwards, by a new object and by the one that failed.
+// category; and whatever call fails, is cut short, is silently damaged or
+// kills the process, the file is afterwards the container as it was or as
+// the change leaves it, never anything between.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "archive/dex.h"
+#include "archive/fault_sweep.h"
 #include "support/fault_env.h"
 #include "support/temp_folder.h"
 
@@ -28,6 +31,9 @@ Bytes Record(int32_t id) {
 
 class DexFaultTest : public ::testing::Test {
  protected:
+  // A fixed clock: the header's times are the same in every run.
+  DexFaultTest() { env_.SetNow(0x5F5E1000); }
+
   // A container holding records 1 .. count; returns its bytes.
   Bytes MakeContainer(const std::string& path, int32_t count, size_t host = 0) {
     if (host > 0) {
@@ -43,21 +49,14 @@ class DexFaultTest : public ::testing::Test {
     return folder_.ReadFile(path);
   }
 
-  // Every record 1 .. count reads back through `dex` as written, except
-  // `changed`, which may also be missing or hold `replacement`.
-  static void ExpectRecords(TRDex* dex, int32_t count, int32_t changed = 0,
-                            const Bytes& replacement = Bytes()) {
+  // Every record 1 .. count reads back through `dex` as written.
+  static void ExpectRecords(TRDex* dex, int32_t count) {
     for (int32_t id = 1; id <= count; ++id) {
       Bytes buffer(8000);
       uint32_t size = 8000;
-      bool read = dex->ReadRecord(id, buffer.data(), &size);
+      EXPECT_TRUE(dex->ReadRecord(id, buffer.data(), &size)) << "record " << id << " lost";
       buffer.resize(size);
-      if (id == changed) {
-        EXPECT_TRUE(!read || buffer == Record(id) || buffer == replacement) << id;
-      } else {
-        EXPECT_TRUE(read) << "record " << id << " lost";
-        EXPECT_EQ(buffer, Record(id)) << id;
-      }
+      EXPECT_EQ(buffer, Record(id)) << id;
     }
   }
 
@@ -68,8 +67,6 @@ class DexFaultTest : public ::testing::Test {
 struct Operation {
   const char* name;
   int32_t records;  // in the container before
-  int32_t changed;  // the record the operation touches
-  Bytes replacement;
   std::function<bool(TRDex*)> run;
 };
 
@@ -77,64 +74,109 @@ const Bytes kNewData(300, 'n');
 
 std::vector<Operation> Operations() {
   return {
-      {"add", 3, 4, kNewData, [](TRDex* d) { return d->WriteRecord(4, kNewData.data(), 300); }},
-      {"replace", 3, 2, kNewData, [](TRDex* d) { return d->WriteRecord(2, kNewData.data(), 300); }},
-      {"delete", 3, 1, Bytes(), [](TRDex* d) { return d->DeleteRecord(1); }},
-      {"grow", 7, 8, kNewData, [](TRDex* d) { return d->WriteRecord(8, kNewData.data(), 300); }},
+      {"add", 3, [](TRDex* d) { return d->WriteRecord(4, kNewData.data(), 300); }},
+      {"replace", 3, [](TRDex* d) { return d->WriteRecord(2, kNewData.data(), 300); }},
+      {"delete", 3, [](TRDex* d) { return d->DeleteRecord(1); }},
+      {"grow", 7, [](TRDex* d) { return d->WriteRecord(8, kNewData.data(), 300); }},
+      {"two changes", 3,
+       [](TRDex* d) { return d->DeleteRecord(3) && d->WriteRecord(1, kNewData.data(), 300); }},
   };
 }
 
-// Fails the Nth write (then the Nth seek) of each operation for good, for
-// every N the operation reaches, in containers of their own and appended to
-// a host file. In an appended
-// container the growth of the table has one window (between its first flush
-// and the record's) where the file ends inside the new table, with no
-// trailer to find the container by; that case is left out for them.
-TEST_F(DexFaultTest, PermanentFailureAtEveryCallLosesNothingStored) {
+// Every record of the container at `path` as a fresh reader finds it; an
+// entry with id 0 stands for a container that does not open.
+std::map<int32_t, Bytes> ReadRecords(const std::string& path, platform::Env* env) {
+  std::map<int32_t, Bytes> records;
+  TRDex dex(path, "", 0, env);
+  if (!dex.BeginRead()) return {{0, Bytes()}};
+  for (int32_t id : dex.RecordIds()) {
+    Bytes buffer(dex.RecordSize(id) + 1);
+    uint32_t size = static_cast<uint32_t>(buffer.size());
+    if (!dex.ReadRecord(id, buffer.data(), &size)) return {{0, Bytes()}};
+    buffer.resize(size);
+    records[id] = buffer;
+  }
+  return records;
+}
+
+// Every fault at every call of each operation, in containers of their own
+// and appended to a host file: a fresh reader then finds the records as
+// they were or as a run without faults leaves them (every earlier record
+// intact, a replaced one old or new, never missing), and a run that reports
+// success left the latter. A failed run that left the old records left the
+// file untouched, byte for byte.
+TEST_F(DexFaultTest, EveryFaultAtEveryCallLeavesTheOldOrTheNewContainer) {
   for (size_t host : {0, 500})
     for (const Operation& op : Operations()) {
-      if (host > 0 && std::string(op.name) == "grow") continue;
-      std::string path = folder_.Path(std::string("sweep_") + op.name + std::to_string(host));
-      Bytes original = MakeContainer(path, op.records, host);
-      for (FaultCall call : {FaultCall::kWrite, FaultCall::kSeek}) {
-        uint32_t category = call == FaultCall::kWrite ? FILE_ERR_WRITE : FILE_ERR_SEEK;
-        for (uint32_t n = 1;; ++n) {
-          SCOPED_TRACE(std::string(op.name) + (call == FaultCall::kWrite ? " write " : " seek ") +
-                       std::to_string(n) + " host " + std::to_string(host));
-          folder_.WriteFile(path.substr(path.find_last_of('\\') + 1), original);
-          TRDex dex(path, "", 0, &env_);
-          ASSERT_TRUE(dex.BeginWrite());
-          uint32_t failures = env_.Failures();
-          env_.Fail(call, n, platform::kErrorDiskFull, FaultEnv::kAlways);
-          bool thrown = false;
-          try {
-            EXPECT_TRUE(op.run(&dex));
-          } catch (const TFileError& error) {
-            thrown = true;
-            EXPECT_EQ(error.Category(), category);
-            EXPECT_EQ(error.SystemError(), platform::kErrorDiskFull);
-          }
-          env_.ClearFaults();
-          if (env_.Failures() == failures) {
-            EXPECT_FALSE(thrown);
-            break;  // the operation made fewer than n such calls
-          }
-          EXPECT_TRUE(thrown);
-          ExpectRecords(&dex, op.records, op.changed, op.replacement);
-          EXPECT_TRUE(dex.CloseFile());
-          TRDex fresh(path, "", 0, &env_);
-          ExpectRecords(&fresh, op.records, op.changed, op.replacement);
-          // The container takes the operation again (a deletion may have
-          // reached the file already), and then holds its outcome.
-          bool again = op.run(&fresh);
-          if (!op.replacement.empty()) {
-            EXPECT_TRUE(again);
-          }
-          ExpectRecords(&fresh, op.records, op.changed, op.replacement);
-          EXPECT_EQ(fresh.HasRecord(op.changed), !op.replacement.empty());
-        }
-      }
+      SCOPED_TRACE(std::string(op.name) + " host " + std::to_string(host));
+      std::string name = std::string("sweep_") + op.name + std::to_string(host);
+      std::string path = folder_.Path(name);
+      const Bytes original = MakeContainer(path, op.records, host);
+      const auto old_records = ReadRecords(path, &env_);
+      auto restore = [&] { folder_.WriteFile(name, original); };
+      auto operation = [&] {
+        TRDex dex(path, "", 0, &env_);
+        bool done = op.run(&dex);
+        return dex.CloseFile() && done;
+      };
+      restore();
+      ASSERT_TRUE(operation());
+      const auto new_records = ReadRecords(path, &env_);
+      const Bytes changed = folder_.ReadFile(path);
+      ASSERT_NE(new_records, old_records);
+      uint32_t calls = SweepFaults(&env_, folder_.Folder(), restore, operation,
+                                   [&](const SweepOutcome& outcome) {
+                                     Bytes now = folder_.ReadFile(path);
+                                     auto records = now == original  ? old_records
+                                                    : now == changed ? new_records
+                                                                     : ReadRecords(path, &env_);
+                                     if (outcome.succeeded) {
+                                       EXPECT_EQ(records, new_records) << outcome.trace;
+                                     } else if (records == old_records) {
+                                       EXPECT_EQ(now, original) << outcome.trace;
+                                     } else {
+                                       EXPECT_EQ(records, new_records) << outcome.trace;
+                                     }
+                                   });
+      EXPECT_GT(calls, 10u);
     }
+}
+
+// Creating a container in a new file, or appending one to a host file:
+// afterwards there is the old file (no file at all for a new one) or the
+// finished container, never a part of it.
+TEST_F(DexFaultTest, EveryFaultAtEveryCallOfACreationLeavesNothingHalfMade) {
+  const Bytes host = Record(2);
+  for (bool appended : {false, true}) {
+    SCOPED_TRACE(appended ? "appended" : "new file");
+    std::string name = appended ? "host.exe" : "new.dex";
+    std::string path = folder_.Path(name);
+    auto restore = [&] {
+      if (appended) {
+        folder_.WriteFile(name, host);
+      } else {
+        env_.DeleteFile(path);
+      }
+    };
+    auto operation = [&] {
+      TRDex dex(path, "", 0, &env_);
+      return appended ? dex.CreateAppended(static_cast<uint32_t>(host.size())) : dex.CreateNew();
+    };
+    restore();
+    ASSERT_TRUE(operation());
+    const Bytes made = folder_.ReadFile(path);
+    SweepFaults(&env_, folder_.Folder(), restore, operation, [&](const SweepOutcome& outcome) {
+      bool exists = env_.GetFileAttributes(path) != platform::kInvalidAttributes;
+      Bytes now = folder_.ReadFile(path);
+      if (outcome.succeeded) {
+        EXPECT_EQ(now, made) << outcome.trace;
+      } else if (appended) {
+        EXPECT_TRUE(now == host || now == made) << outcome.trace;
+      } else {
+        EXPECT_TRUE(!exists || now == made) << outcome.trace;
+      }
+    });
+  }
 }
 
 TEST_F(DexFaultTest, TransientFailuresAreRetriedAndTheWriteSucceeds) {

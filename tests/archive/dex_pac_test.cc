@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/container_image.h"
 #include "archive/retry.h"
 #include "support/fault_env.h"
 #include "support/temp_folder.h"
@@ -216,18 +217,31 @@ TEST_F(DexPacTest, BlocksAreChainedAsTheFormatSays) {
   EXPECT_EQ(pac.Item(1).Size, 60000u);
 }
 
-TEST_F(DexPacTest, NewPackageIsAnEmptyContainerUntilClose) {
+TEST_F(DexPacTest, NewPackageAppearsAsAnEmptyContainerAtClose) {
   std::string package = Path("new.dxp");
-  TRDexPac pac(package, "", &env_);
-  EXPECT_FALSE(pac.IsPresent());
-  EXPECT_FALSE(pac.OpenRead());
-  EXPECT_EQ(pac.Error(), PacError::kNotPresent);
-  ASSERT_TRUE(pac.OpenUpdate());
-  EXPECT_EQ(fs::file_size(package), 360u);
-  EXPECT_EQ(pac.ItemCount(), 0u);
-  EXPECT_FALSE(pac.HasRecord(RECORD_DIRECTORY));
-  ASSERT_TRUE(pac.Close());  // unmodified: only closes
-  EXPECT_EQ(fs::file_size(package), 360u);
+  {
+    TRDexPac pac(package, "", &env_);
+    EXPECT_FALSE(pac.IsPresent());
+    EXPECT_FALSE(pac.OpenRead());
+    EXPECT_EQ(pac.Error(), PacError::kNotPresent);
+    ASSERT_TRUE(pac.OpenUpdate());
+    EXPECT_TRUE(pac.IsPresent());
+    EXPECT_FALSE(fs::exists(package));  // not before it is finished
+    EXPECT_EQ(pac.ItemCount(), 0u);
+    EXPECT_FALSE(pac.HasRecord(RECORD_DIRECTORY));
+    ASSERT_TRUE(pac.Close());  // unmodified: the empty container
+    EXPECT_EQ(fs::file_size(package), 360u);
+  }
+  // Dropped without Close, a new package leaves nothing behind.
+  std::string source = Write("s", Bytes{1});
+  auto before = Tree();
+  {
+    TRDexPac unfinished(Path("unfinished.dxp"), "", &env_);
+    ASSERT_TRUE(unfinished.OpenUpdate());
+    ASSERT_TRUE(unfinished.AddMember(source, "s", "", 0));
+    EXPECT_NE(Tree(), before);  // its blocks are in a file of its own
+  }
+  EXPECT_EQ(Tree(), before);
 }
 
 TEST_F(DexPacTest, ATableSizedForEveryRecordNeverGrows) {
@@ -322,6 +336,98 @@ TEST_F(DexPacTest, ExtractingOverAReadOnlyFileKeepsItReadOnly) {
   env_.SetFileAttributes(existing, platform::kAttributeNormal);
 }
 
+// Extraction writes a new file and renames it over the target: a link
+// planted at the target's name is replaced, and the file it led to keeps
+// its bytes (and its read-only attribute: a read-only file with other names
+// is not replaced at all).
+TEST_F(DexPacTest, ExtractionReplacesLinksInsteadOfWritingThroughThem) {
+  std::string package = Build("links.dxp", {{"f.txt", Bytes{1, 2, 3}}, {"g.txt", Bytes{4}}});
+  fs::create_directories(root_ / "outside");
+  std::string outside = Write("outside/secret.txt", Bytes{'s', 'e', 'c'});
+  std::error_code error;
+  fs::create_hard_link(outside, Out() + "f.txt", error);
+  if (error) GTEST_SKIP() << "no hard links here: " << error.message();
+  TRDexPac pac(package, "", &env_);
+  ASSERT_TRUE(pac.OpenRead());
+  ASSERT_TRUE(pac.ExtractItem("f.txt", Out()));
+  EXPECT_EQ(Read(Out() + "f.txt"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Read(outside), (Bytes{'s', 'e', 'c'}));
+  EXPECT_EQ(fs::hard_link_count(outside), 1u);
+
+  fs::create_hard_link(outside, Out() + "g.txt");
+  ASSERT_EQ(env_.SetFileAttributes(outside, platform::kAttributeReadOnly), 0u);
+  EXPECT_FALSE(pac.ExtractItem("g.txt", Out()));
+  EXPECT_EQ(pac.Error(), PacError::kLinkedTarget);
+  EXPECT_EQ(Read(Out() + "g.txt"), (Bytes{'s', 'e', 'c'}));
+  EXPECT_NE(env_.GetFileAttributes(outside) & platform::kAttributeReadOnly, 0u);
+  env_.SetFileAttributes(outside, platform::kAttributeNormal);
+  fs::remove(Out() + "g.txt");
+
+  fs::create_symlink(outside, Out() + "g.txt", error);
+  if (error) return;  // no symbolic links here (Windows XP has none for files)
+  ASSERT_TRUE(pac.ExtractItem("g.txt", Out()));
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(Out() + "g.txt")));
+  EXPECT_EQ(Read(Out() + "g.txt"), Bytes{4});
+  EXPECT_EQ(Read(outside), (Bytes{'s', 'e', 'c'}));
+}
+
+TEST_F(DexPacTest, AFailedExtractionLeavesTheTargetAsItWas) {
+  std::string package = Build("bad.dxp", {{"a", RandomBytes(70000, 13)}});
+  {
+    // The second block's checksum no longer matches.
+    ContainerImage image(&folder_, package);
+    DexTableEntry entry = image.EntryOf(4);
+    entry.Checksum ^= 1;
+    for (auto& e : image.entries) {
+      if (e.Id == 4) e = entry;
+    }
+    image.Save();  // into image.bytes; the file lies outside the image's folder
+    Write("bad.dxp", image.bytes);
+  }
+  std::string existing = Write("out/a", Bytes{9, 9});
+  auto before = Tree();
+  TRDexPac pac(package, "", &env_);
+  ASSERT_TRUE(pac.OpenRead());
+  EXPECT_FALSE(pac.ExtractItem("a", Out()));
+  EXPECT_EQ(pac.Error(), PacError::kBadBlock);
+  EXPECT_EQ(Read(existing), (Bytes{9, 9}));
+  EXPECT_EQ(Tree(), before);  // and no new file left beside it
+}
+
+// In code page 932 the second byte of a character may be "\" (SO, HYOU,
+// NOU) or "|" (PO), and A and DI differ only in the letter case of their
+// second byte: all are whole names, and A and DI are two members.
+TEST_F(DexPacTest, JapaneseNamesAreWholeAndTrailBytesHaveNoLetterCase) {
+  const std::vector<std::string> kNames = {"\x83\x5C.txt", "\x95\x5C\x94\x5C", "\x83\x7C.doc",
+                                           "\x83\x41.txt", "\x83\x61.txt"};
+  std::string package = Path("jp.dxp");
+  {
+    TRDexPac pac(package, "", &env_);
+    pac.SetCodePage(932);
+    ASSERT_TRUE(pac.OpenUpdate());
+    for (size_t i = 0; i < kNames.size(); ++i) {
+      std::string source = Write("src" + std::to_string(i), Bytes{static_cast<uint8_t>(i)});
+      ASSERT_TRUE(pac.AddMember(source, kNames[i], "\x95\x5C", 0)) << PacErrorText(pac.Error());
+    }
+    ASSERT_TRUE(pac.Close());
+  }
+  TRDexPac pac(package, "", &env_);
+  pac.SetCodePage(932);
+  ASSERT_TRUE(pac.OpenRead());
+  ASSERT_EQ(pac.ItemCount(), kNames.size());
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    EXPECT_EQ(pac.Item(i).NameText(), kNames[i]);
+    ASSERT_TRUE(pac.ExtractItem(kNames[i], Out() + "m.bin")) << i;
+    EXPECT_EQ(Read(Out() + "m.bin"), Bytes{static_cast<uint8_t>(i)}) << i;
+  }
+  ASSERT_TRUE(pac.ExtractItem("\x83\x41.TXT", Out() + "m.bin"));  // ASCII letters fold
+  EXPECT_EQ(Read(Out() + "m.bin"), Bytes{3});
+  // Read by the rules of a single-byte code page, the names hold separators.
+  pac.SetCodePage(1252);
+  EXPECT_FALSE(pac.ExtractItem(kNames[0], Out() + "m.bin"));
+  EXPECT_EQ(pac.Error(), PacError::kBadName);
+}
+
 TEST_F(DexPacTest, DeletedItemsFreeTheirIdsForLaterMembers) {
   std::string package = Build("del.dxp", {{"a", RandomBytes(30001, 3)}, {"b", Bytes{5}}});
   {
@@ -404,6 +510,13 @@ TEST_F(DexPacTest, AppendedAndProtectedPackagesOpen) {
   EXPECT_FALSE(wrong.OpenRead());
   EXPECT_EQ(wrong.Error(), PacError::kBadPassword);
   EXPECT_FALSE(wrong.OpenUpdate());
+  // A password for a package without one is refused for reading and
+  // writing alike.
+  for (bool update : {false, true}) {
+    TRDexPac needless(package, "opensesame", &env_);
+    EXPECT_FALSE(update ? needless.OpenUpdate() : needless.OpenRead());
+    EXPECT_EQ(needless.Error(), PacError::kNoPassword);
+  }
   TRDexPac right(secret, "opensesame", &env_);
   ASSERT_TRUE(right.OpenRead());
   ASSERT_TRUE(right.ExtractItem("s", Out()));
@@ -420,10 +533,12 @@ TEST_F(DexPacTest, AddMemberRefusesHostileNamesAndTargets) {
     EXPECT_EQ(pac.Error(), PacError::kBadName);
   }
   EXPECT_FALSE(pac.AddMember(source, std::string(256, 'a'), "", 0));
-  for (const char* target : {"..", "\\abs", "C:\\x", "[WINDIR]\\..\\x", "[NOPE]"}) {
+  for (const char* target : {"..", "\\abs", "C:\\x", "[WINDIR]\\..\\x"}) {
     EXPECT_FALSE(pac.AddMember(source, "ok", target, 0)) << target;
     EXPECT_EQ(pac.Error(), PacError::kBadTarget);
   }
+  EXPECT_FALSE(pac.AddMember(source, "ok", "[NOPE]", 0));
+  EXPECT_EQ(pac.Error(), PacError::kUnknownMacro);
   EXPECT_FALSE(pac.AddMember(Path("missing"), "ok", "", 0));
   EXPECT_EQ(pac.Error(), PacError::kSource);
   EXPECT_EQ(pac.ItemCount(), 0u);
@@ -535,6 +650,7 @@ TEST_F(DexPacTest, DamagedBlocksAndDirectoriesAreReported) {
 TEST_F(DexPacTest, FailedAddsLeaveNothingBehind) {
   std::string package = Build("faults.dxp", {{"keep", Bytes{1, 2}}});
   std::string source = Write("big", RandomBytes(70000, 11));
+  const Bytes before = Read(package);
   for (uint32_t nth = 1; nth <= 12; nth += 3) {
     TRDexPac pac(package, "", &env_);
     ASSERT_TRUE(pac.OpenUpdate());
@@ -550,8 +666,13 @@ TEST_F(DexPacTest, FailedAddsLeaveNothingBehind) {
     }
     env_.ClearFaults();
     EXPECT_FALSE(added);
-    EXPECT_EQ(pac.ItemCount(), 1u);
+    // The changes were dropped with the package's directory: it must be
+    // opened again, and its file is as it was.
+    EXPECT_EQ(pac.ItemCount(), 0u);
+    EXPECT_FALSE(pac.AddMember(source, "big", "", 0));
+    EXPECT_EQ(pac.Error(), PacError::kNotOpen);
     ASSERT_TRUE(pac.Close());
+    EXPECT_EQ(Read(package), before) << nth;
     std::vector<int32_t> chains = Chains(package);
     ASSERT_GE(chains.size(), 3u);
     EXPECT_EQ(chains[2], -1) << nth;

@@ -441,6 +441,43 @@ TEST_F(DexTest, PasswordCannotWriteIntoAPlainContainer) {
   EXPECT_EQ(folder_.ReadFile(path), before);
 }
 
+// Changes reach the file when it is closed, all at once; a read-only file
+// is not changed at all.
+TEST_F(DexTest, ChangesReachTheFileAtCloseAndNeverAReadOnlyOne) {
+  std::string path = folder_.Path("session.dex");
+  Bytes a = TextBytes(300), b = RandomBytes(40, 8);
+  ASSERT_TRUE(TRDex(path, "", 0, &env_).CreateNew());
+  const Bytes empty = folder_.ReadFile(path);
+  {
+    TRDex dex(path, "", 0, &env_);
+    ASSERT_TRUE(dex.WriteRecord(1, a.data(), a.size()));
+    ASSERT_TRUE(dex.WriteRecord(2, b.data(), b.size()));
+    EXPECT_EQ(Read(&dex, 1), a);  // read from the changes
+    // The file is held while it is open for writing; dropped, the changes
+    // never reached it.
+    dex.DiscardChanges();
+    EXPECT_EQ(folder_.ReadFile(path), empty);
+    EXPECT_FALSE(dex.HasRecord(1));
+    ASSERT_TRUE(dex.WriteRecord(1, a.data(), a.size()));
+    ASSERT_TRUE(dex.CloseFile());
+  }
+  TRDex reader(path, "", 0, &env_);
+  EXPECT_EQ(Read(&reader, 1), a);
+  EXPECT_FALSE(reader.HasRecord(2));
+  reader.CloseFile();
+
+  const Bytes before = folder_.ReadFile(path);
+  ASSERT_EQ(env_.SetFileAttributes(path, platform::kAttributeReadOnly), 0u);
+  TRDex dex(path, "", 0, &env_);
+  EXPECT_FALSE(dex.BeginWrite());
+  EXPECT_FALSE(dex.WriteRecord(3, b.data(), b.size()));
+  EXPECT_FALSE(dex.RemoveRecord(1));
+  EXPECT_EQ(Read(&dex, 1), a);
+  dex.CloseFile();
+  env_.SetFileAttributes(path, platform::kAttributeNormal);
+  EXPECT_EQ(folder_.ReadFile(path), before);
+}
+
 TEST_F(DexTest, KeyTextAndRandomKeySetTheRecordKey) {
   std::string keyed = folder_.Path("keyed.dex"), random = folder_.Path("random.dex");
   TRDex a(keyed, "", 0, &env_);

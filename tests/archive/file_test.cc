@@ -47,9 +47,11 @@ TEST_F(TRFileTest, MissingFileIsAnOrdinaryOutcome) {
 
 TEST_F(TRFileTest, MissingFolderIsRetriedThenRaised) {
   uint32_t before = env_.Calls(FaultCall::kOpen);
-  TFileError error = Thrown([&] { file_.OpenReadOnly(folder_.Path("no\\file")); });
+  std::string path = folder_.Path("no\\file");
+  TFileError error = Thrown([&] { file_.OpenReadOnly(path); });
   EXPECT_EQ(error.Category(), FILE_ERR_OPEN);
   EXPECT_EQ(error.SystemError(), platform::kErrorPathNotFound);
+  EXPECT_EQ(error.Path(), path);
   EXPECT_EQ(env_.Calls(FaultCall::kOpen) - before, 10u);
   EXPECT_EQ(file_.LastError(), FILE_ERR_OPEN | 3u);
 }
@@ -158,6 +160,56 @@ TEST_F(TRFileTest, PermanentFailuresRaiseTheirCategory) {
     env_.ClearFaults();
     EXPECT_TRUE(file_.Close());
   }
+}
+
+// A write that stopped half way (a full disk that then had room again)
+// goes on with the rest where the first half ended, never writing the first
+// half a second time further on.
+TEST_F(TRFileTest, ShortWritesAndReadsGoOnWhereTheyStopped) {
+  std::string path = folder_.WriteFile("short.bin", std::vector<uint8_t>(8, '.'));
+  ASSERT_TRUE(file_.OpenReadWrite(path));
+  ASSERT_TRUE(file_.SeekFromStart(2, nullptr));
+  env_.Fail(FaultCall::kWrite, 1, platform::kErrorGenFailure, 1, test_support::FaultMode::kShort);
+  uint32_t written = 0;
+  ASSERT_TRUE(file_.Write("ABCD", 4, &written));
+  EXPECT_EQ(written, 4u);
+  ASSERT_TRUE(file_.Close());
+  EXPECT_EQ(folder_.ReadFile(path), (std::vector<uint8_t>{'.', '.', 'A', 'B', 'C', 'D', '.', '.'}));
+}
+
+TEST_F(TRFileTest, AFullDiskIsRaisedAtOnce) {
+  std::string path = folder_.WriteFile("full.bin", {});
+  ASSERT_TRUE(file_.OpenReadWrite(path));
+  for (platform::SysError full : {platform::kErrorDiskFull, platform::kErrorHandleDiskFull}) {
+    env_.Fail(FaultCall::kWrite, 1, full, FaultEnv::kAlways, test_support::FaultMode::kShort);
+    uint32_t before = env_.Calls(FaultCall::kWrite);
+    uint32_t written = 0;
+    TFileError error = Thrown([&] { file_.Write("ABCD", 4, &written); });
+    EXPECT_EQ(error.Category(), FILE_ERR_WRITE);
+    EXPECT_EQ(error.SystemError(), full);
+    EXPECT_EQ(error.Path(), path);
+    EXPECT_EQ(env_.Calls(FaultCall::kWrite) - before, 1u);  // not retried
+    EXPECT_EQ(written, 2u);                                 // what did reach the file
+    env_.ClearFaults();
+  }
+}
+
+TEST_F(TRFileTest, CreateNewRefusesAnExistingFileAtOnce) {
+  std::string existing = folder_.WriteFile("exists.bin", {1});
+  uint32_t before = env_.Calls(FaultCall::kOpen);
+  EXPECT_FALSE(file_.CreateNew(existing));
+  EXPECT_EQ(env_.Calls(FaultCall::kOpen) - before, 1u);
+  EXPECT_EQ(folder_.ReadFile(existing), std::vector<uint8_t>{1});
+  std::string fresh = folder_.Path("fresh.bin");
+  ASSERT_TRUE(file_.CreateNew(fresh));
+  uint32_t written = 0;
+  EXPECT_TRUE(file_.Write("x", 1, &written));
+  EXPECT_TRUE(file_.Sync());
+  uint32_t links = 0;
+  EXPECT_TRUE(file_.GetLinkCount(&links));
+  EXPECT_EQ(links, 1u);
+  EXPECT_TRUE(file_.Close());
+  EXPECT_EQ(folder_.ReadFile(fresh), std::vector<uint8_t>{'x'});
 }
 
 TEST_F(TRFileTest, FailingCloseIsNotRetriedAndLeavesTheFileClosed) {

@@ -1,5 +1,6 @@
 // Target paths: destinations, path macros, joining, the 255-character limit,
-// and the tables of names and targets a package refuses.
+// the tables of names and targets a package refuses, and names whose
+// double-byte characters hold "\" or "|" as their second byte.
 #include "archive/path_macros.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,11 @@ namespace archive {
 namespace {
 
 const MacroFolders kFolders{"C:\\WINNT", "C:\\WINNT\\system32", "C:\\Program Files\\App"};
+// The product's code page, in which every test here but the last holds.
+constexpr uint32_t kCp = 932;
+
+bool IsPlainFileName(const std::string& name) { return CheckName(name, kCp) == PathCheck::kOk; }
+bool IsSafeTarget(const std::string& target) { return CheckTarget(target, kCp) == PathCheck::kOk; }
 
 struct ResolveCase {
   const char* target;
@@ -38,7 +44,8 @@ TEST(PathMacrosTest, ResolvesDestinationsAndMacros) {
   };
   for (const ResolveCase& c : kCases) {
     std::string path;
-    EXPECT_EQ(ResolveTargetPath(c.target, c.name, c.destination, kFolders, &path), PathCheck::kOk)
+    EXPECT_EQ(ResolveTargetPath(c.target, c.name, c.destination, kFolders, kCp, &path),
+              PathCheck::kOk)
         << c.target << " " << c.name << " " << c.destination;
     EXPECT_EQ(path, c.expected);
   }
@@ -47,17 +54,18 @@ TEST(PathMacrosTest, ResolvesDestinationsAndMacros) {
 TEST(PathMacrosTest, RefusesMissingMacroFoldersAndLongPaths) {
   std::string path = "unchanged";
   MacroFolders none{"", "", ""};
-  EXPECT_EQ(ResolveTargetPath("[INSTALLDIR]", "a.txt", "", none, &path), PathCheck::kNoBase);
-  EXPECT_EQ(ResolveTargetPath("[IOSYSDIR]", "a.txt", "", none, &path), PathCheck::kNoBase);
+  EXPECT_EQ(ResolveTargetPath("[INSTALLDIR]", "a.txt", "", none, kCp, &path), PathCheck::kNoBase);
+  EXPECT_EQ(ResolveTargetPath("[IOSYSDIR]", "a.txt", "", none, kCp, &path), PathCheck::kNoBase);
   MacroFolders long_system{"C:\\W", std::string(257, 's'), ""};
-  EXPECT_EQ(ResolveTargetPath("[SYSDIR]", "a.txt", "", long_system, &path), PathCheck::kNoBase);
+  EXPECT_EQ(ResolveTargetPath("[SYSDIR]", "a.txt", "", long_system, kCp, &path),
+            PathCheck::kNoBase);
   EXPECT_EQ(path, "unchanged");
 
   // 250 + "\" + "ab.c" is 255 characters; one more is refused, not cut.
   std::string folder(250, 'f');
-  EXPECT_EQ(ResolveTargetPath("", "ab.c", folder, kFolders, &path), PathCheck::kOk);
+  EXPECT_EQ(ResolveTargetPath("", "ab.c", folder, kFolders, kCp, &path), PathCheck::kOk);
   EXPECT_EQ(path.size(), 255u);
-  EXPECT_EQ(ResolveTargetPath("", "abc.d", folder, kFolders, &path), PathCheck::kTooLong);
+  EXPECT_EQ(ResolveTargetPath("", "abc.d", folder, kFolders, kCp, &path), PathCheck::kTooLong);
   EXPECT_EQ(path.size(), 255u);
 }
 
@@ -72,7 +80,7 @@ TEST(PathMacrosTest, HostileNamesAreRefused) {
   for (const char* name : kNames) {
     EXPECT_FALSE(IsPlainFileName(name)) << "'" << name << "'";
     std::string path;
-    EXPECT_EQ(ResolveTargetPath("", name, "C:\\Out\\", kFolders, &path), PathCheck::kBadName)
+    EXPECT_EQ(ResolveTargetPath("", name, "C:\\Out\\", kFolders, kCp, &path), PathCheck::kBadName)
         << name;
   }
   EXPECT_FALSE(IsPlainFileName(std::string(256, 'a')));
@@ -93,16 +101,70 @@ TEST(PathMacrosTest, HostileTargetsAreRefused) {
   };
   for (const char* target : kTargets) {
     EXPECT_FALSE(IsSafeTarget(target)) << "'" << target << "'";
+    // A bracketed word that is no macro is told apart from a way out.
+    PathCheck expected = target[0] == '[' && MacroLength(target) == 0 ? PathCheck::kUnknownMacro
+                                                                      : PathCheck::kBadTarget;
+    EXPECT_EQ(CheckTarget(target, kCp), expected) << target;
     std::string path;
-    EXPECT_EQ(ResolveTargetPath(target, "a.txt", "", kFolders, &path), PathCheck::kBadTarget)
-        << target;
-    EXPECT_EQ(ResolveTargetPath(target, "a.txt", "b.dat", kFolders, &path), PathCheck::kBadTarget)
+    EXPECT_EQ(ResolveTargetPath(target, "a.txt", "", kFolders, kCp, &path), expected) << target;
+    EXPECT_EQ(ResolveTargetPath(target, "a.txt", "b.dat", kFolders, kCp, &path), expected)
         << target;
   }
   for (const char* target : {"", "x", "x\\", "x\\y\\z", "x/y", "[WINDIR]", "[windir]\\",
                              "[SYSDIR]drivers", "[IOSYSDIR]\\a\\b\\", "[INSTALLDIR]\\lang"}) {
     EXPECT_TRUE(IsSafeTarget(target)) << target;
   }
+}
+
+// SO, HYOU, NOU and PO end in 0x5C ("\\") or 0x7C ("|"); A and DI differ
+// only in their second byte, 0x41 and 0x61 ("A" and "a").
+const std::string kSo = "\x83\x5C", kHyou = "\x95\x5C", kNou = "\x94\x5C", kPo = "\x83\x7C";
+
+TEST(PathMacrosTest, DoubleByteCharactersAreWholeInCodePage932) {
+  for (const std::string& name :
+       {kSo + ".txt", kHyou + kNou + ".doc", kPo, "a" + kSo, kSo + kSo + kSo,
+        std::string("\xB1\xB2.txt") /* one-byte katakana */}) {
+    EXPECT_EQ(CheckName(name, 932), PathCheck::kOk) << name;
+    // In a single-byte code page the same bytes hold a separator or "|".
+    EXPECT_EQ(CheckName(name, 1252) == PathCheck::kOk, name.find_first_of("\\|") == name.npos);
+  }
+  // A character cut in half, or a name ending in a real separator, is no name.
+  for (const std::string& name : {std::string("a\x83"), kSo + "\\", kSo + "\\x", kSo + "|"}) {
+    EXPECT_EQ(CheckName(name, 932), PathCheck::kBadName) << name;
+  }
+  EXPECT_EQ(CheckTarget(kHyou + "\\" + kSo, 932), PathCheck::kOk);
+  EXPECT_EQ(CheckTarget("[SYSDIR]\\" + kNou, 932), PathCheck::kOk);
+  EXPECT_EQ(CheckTarget(kHyou + "\\..", 932), PathCheck::kBadTarget);
+}
+
+TEST(PathMacrosTest, DoubleByteNamesJoinWithoutDoubledOrLostSeparators) {
+  // The system folder ends in HYOU, whose second byte is "\\": it still
+  // needs a separator before "iosubsys".
+  const MacroFolders folders{"C:\\W", "C:\\" + kHyou, ""};
+  std::string path;
+  ASSERT_EQ(ResolveTargetPath("[IOSYSDIR]", kSo, "", folders, 932, &path), PathCheck::kOk);
+  EXPECT_EQ(path, "C:\\" + kHyou + "\\iosubsys\\" + kSo);
+  ASSERT_EQ(ResolveTargetPath(kHyou, kSo, "", folders, 932, &path), PathCheck::kOk);
+  EXPECT_EQ(path, kHyou + "\\" + kSo);
+  // A destination folder ending in SO is a folder whose last part is SO.
+  ASSERT_EQ(ResolveTargetPath("", "a.txt", "C:\\" + kSo, folders, 932, &path), PathCheck::kOk);
+  EXPECT_EQ(path, "C:\\" + kSo + "\\a.txt");
+  std::string base;
+  ASSERT_EQ(MacroFolder("[sysdir]\\x", folders, 932, &base), PathCheck::kOk);
+  EXPECT_EQ(base, "C:\\" + kHyou);
+  EXPECT_EQ(MacroFolder("plain", folders, 932, &base), PathCheck::kNoBase);
+}
+
+TEST(PathMacrosTest, MembersLongerThanAReaderWritesAreRefused) {
+  // 200 + "\\" + 54 is 255 characters: the longest a reader writes.
+  std::string target(200, 't'), name(54, 'n');
+  EXPECT_EQ(CheckMember(target, name, kCp), PathCheck::kOk);
+  EXPECT_EQ(CheckMember(target, name + "x", kCp), PathCheck::kTooLong);
+  EXPECT_EQ(CheckMember("[INSTALLDIR]\\" + std::string(187, 't'), name, kCp), PathCheck::kOk);
+  EXPECT_EQ(CheckMember("[INSTALLDIR]\\" + std::string(188, 't'), name, kCp), PathCheck::kTooLong);
+  EXPECT_EQ(CheckMember("x", "CON", kCp), PathCheck::kBadName);
+  EXPECT_EQ(CheckMember("[TEMP]", "a", kCp), PathCheck::kUnknownMacro);
+  EXPECT_EQ(CheckMember("..", "a", kCp), PathCheck::kBadTarget);
 }
 
 }  // namespace

@@ -11,13 +11,6 @@
 namespace codec {
 namespace {
 
-Bytes RandomBytes(uint32_t size, uint32_t seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(size);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
-
 // Expects Decompress to refuse `block` and return nothing.
 void ExpectRefused(TRDecompress* decompressor, const Bytes& block, const char* what) {
   std::unique_ptr<uint8_t[]> output(new uint8_t[1]);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,25 @@ inline Bytes FromHex(const std::string& text) {
 }
 
 inline Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The 64-bit FNV-1a hash of the `size` bytes at `data`: a short fingerprint
+// of a recorded block or code stream.
+inline uint64_t Fnv1a(const uint8_t* data, size_t size) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001B3ull;
+  return hash;
+}
+
+inline uint64_t Fnv1a(const Bytes& bytes) { return Fnv1a(bytes.data(), bytes.size()); }
+
+// `size` bytes of noise from the raw output of std::mt19937 with `seed`,
+// the same on every platform.
+inline Bytes RandomBytes(uint32_t size, uint32_t seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (auto& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
 
 // Compresses `input`; fails the test when Compress fails.
 inline Bytes CompressBytes(const Bytes& input) {

@@ -7,7 +7,9 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "platform/env_wrapper.h"
 #include "platform/memory_registry.h"
 
 namespace install {
@@ -147,6 +149,34 @@ TEST_F(ProgramFilesFolderTest, MissingOrWrongTypeGivesNone) {
   EXPECT_EQ(ProgramFilesFolder(&registry_, MachineRoot), nullptr);
   Store(platform::kRegBinary, std::string("C:\\Apps", 8));
   EXPECT_EQ(ProgramFilesFolder(&registry_, MachineRoot), nullptr);
+  EXPECT_EQ(registry_.OpenKeyCount(), 0u);
+}
+
+// Expands "%SystemDrive%" to a fixed text, and nothing else.
+class DriveEnv : public platform::EnvWrapper {
+ public:
+  explicit DriveEnv(std::string drive)
+      : EnvWrapper(platform::Env::Default()), drive_(std::move(drive)) {}
+  bool ExpandVariables(const std::string& text, std::string* expanded) override {
+    *expanded = text;
+    size_t at = expanded->find("%SystemDrive%");
+    if (at != std::string::npos) expanded->replace(at, 13, drive_);
+    return true;
+  }
+
+ private:
+  std::string drive_;
+};
+
+TEST_F(ProgramFilesFolderTest, ExpandsAValueWithVariables) {
+  Store(platform::kRegExpandSz, std::string("%SystemDrive%\\Programs", 23));
+  DriveEnv drive("D:");
+  const char* folder = ProgramFilesFolder(&registry_, MachineRoot, &drive);
+  ASSERT_NE(folder, nullptr);
+  EXPECT_STREQ(folder, "D:\\Programs");
+  // An expansion that no longer fits the buffer gives none.
+  DriveEnv long_drive(std::string(250, 'd'));
+  EXPECT_EQ(ProgramFilesFolder(&registry_, MachineRoot, &long_drive), nullptr);
   EXPECT_EQ(registry_.OpenKeyCount(), 0u);
 }
 

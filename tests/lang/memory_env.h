@@ -44,14 +44,27 @@ class MemoryEnv : public platform::Env {
   // The language tests list no folders: kErrorNotSupported.
   platform::SysError FindFiles(const std::string& pattern,
                                std::vector<platform::FoundFile>* found) override;
+  // Nor do they ask for free space or expand variables: kErrorNotSupported
+  // and false.
+  platform::SysError FreeSpace(const std::string&, uint64_t* bytes) override {
+    *bytes = 0;
+    return platform::kErrorNotSupported;
+  }
+  bool ExpandVariables(const std::string&, std::string*) override { return false; }
   std::string WindowsFolder() override { return "C:\\WINDOWS"; }
   std::string SystemFolder() override { return "C:\\WINDOWS\\system32"; }
   std::string TempPath() override { return temp_path; }
   uint32_t SystemDefaultLcid() override { return lcid; }
+  uint32_t AnsiCodePage() override { return lcid == 0x0411 ? 932 : 1252; }
   uint32_t TickCount() override { return 0; }
   int Random() override { return 0; }
   int64_t Now() override { return 0; }
   std::string LocalTimeText() override { return "Thu Jan  1 00:00:00 1970\n"; }
+  platform::LocalTime CurrentLocalTime() override { return {1970, 1, 1}; }
+  // The language tests write no dates.
+  std::string FormatLocalTime(const platform::LocalTime&, platform::TimeTextFormat) override {
+    return "";
+  }
 
  private:
   static std::string Key(const std::string& path);

@@ -347,6 +347,82 @@ TEST_F(EnvTest, FindFilesMatchesWildcardsWithoutRegardToCase) {
   EXPECT_EQ(env_->FindFiles(Path("missing\\*.lnk"), &found), kErrorPathNotFound);
 }
 
+TEST_F(EnvTest, SyncAndLinkCounts) {
+  std::string path = MakeFile("sync.bin", "data");
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(env_->OpenFile(path, OpenMode::kReadWrite, &file), kErrorSuccess);
+  uint32_t written = 0;
+  EXPECT_EQ(file->Write("more", 4, &written), kErrorSuccess);
+  EXPECT_EQ(file->Sync(), kErrorSuccess);
+  uint32_t links = 0;
+  EXPECT_EQ(file->GetLinkCount(&links), kErrorSuccess);
+  EXPECT_EQ(links, 1u);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
+
+  // A second name for the same file counts, where the system has them.
+  std::string portable = path, second = Path("second.bin");
+  std::replace(portable.begin(), portable.end(), '\\', '/');
+  std::string portable_second = second;
+  std::replace(portable_second.begin(), portable_second.end(), '\\', '/');
+  std::error_code error;
+  std::filesystem::create_hard_link(portable, portable_second, error);
+  if (error) GTEST_SKIP() << "no hard links here: " << error.message();
+  created_.push_back(second);
+  ASSERT_EQ(env_->OpenFile(second, OpenMode::kReadOnly, &file), kErrorSuccess);
+  EXPECT_EQ(file->GetLinkCount(&links), kErrorSuccess);
+  EXPECT_EQ(links, 2u);
+  EXPECT_EQ(file->Close(), kErrorSuccess);
+}
+
+TEST_F(EnvTest, LinksReportTheReparsePointAttribute) {
+  std::string target = MakeFile("target.bin", "t");
+  ASSERT_EQ(env_->CreateDirectory(Path("dir")), kErrorSuccess);
+  EXPECT_EQ(env_->GetFileAttributes(target) & kAttributeReparsePoint, 0u);
+  std::string portable = folder_;
+  std::replace(portable.begin(), portable.end(), '\\', '/');
+  std::error_code error;
+  std::filesystem::create_symlink(portable + "/target.bin", portable + "/file_link", error);
+  if (error) {
+    env_->RemoveDirectory(Path("dir"));
+    GTEST_SKIP() << "no symbolic links here: " << error.message();
+  }
+  std::filesystem::create_directory_symlink(portable + "/dir", portable + "/dir_link", error);
+  ASSERT_FALSE(error) << error.message();
+  created_.push_back(Path("file_link"));
+  EXPECT_EQ(env_->GetFileAttributes(Path("file_link")), kAttributeReparsePoint);
+  EXPECT_EQ(env_->GetFileAttributes(Path("dir_link")),
+            kAttributeReparsePoint | kAttributeDirectory);
+  std::vector<FoundFile> found;
+  ASSERT_EQ(env_->FindFiles(Path("*_link"), &found), kErrorSuccess);
+  ASSERT_EQ(found.size(), 2u);
+  for (const FoundFile& entry : found) {
+    EXPECT_NE(entry.attributes & kAttributeReparsePoint, 0u) << entry.name;
+  }
+  std::filesystem::remove(portable + "/dir_link");
+  EXPECT_EQ(env_->RemoveDirectory(Path("dir")), kErrorSuccess);
+}
+
+TEST_F(EnvTest, FreeSpaceOfAnExistingFolder) {
+  uint64_t bytes = 0;
+  EXPECT_EQ(env_->FreeSpace(folder_, &bytes), kErrorSuccess);
+  EXPECT_GT(bytes, 0u);
+  EXPECT_NE(env_->FreeSpace(Path("missing"), &bytes), kErrorSuccess);
+}
+
+TEST(EnvSystemTest, ExpandsSetVariablesOnly) {
+  Env* env = Env::Default();
+  std::string expanded;
+  ASSERT_TRUE(env->ExpandVariables("<%PATH%>", &expanded));
+  EXPECT_GT(expanded.size(), 2u);
+  EXPECT_EQ(expanded.front(), '<');
+  EXPECT_EQ(expanded.back(), '>');
+  EXPECT_EQ(expanded.find("%PATH%"), std::string::npos);
+  for (const char* kept : {"", "100%", "50%%", "%TR_NO_SUCH_VARIABLE_SET%\\x", "a%b"}) {
+    ASSERT_TRUE(env->ExpandVariables(kept, &expanded)) << kept;
+    EXPECT_EQ(expanded, kept);
+  }
+}
+
 TEST(EnvSystemTest, ClocksLocaleAndFolders) {
   Env* env = Env::Default();
   std::string temp = env->TempPath();
@@ -354,6 +430,8 @@ TEST(EnvSystemTest, ClocksLocaleAndFolders) {
   EXPECT_TRUE(temp.back() == '\\' || temp.back() == '/');
   uint32_t language = env->SystemDefaultLcid() & 0x3FF;
   EXPECT_TRUE(language == 0x09 || language == 0x11) << language;
+  // A Japanese system writes names in code page 932, an English one in 1252.
+  EXPECT_EQ(env->AnsiCodePage(), language == 0x11 ? 932u : 1252u);
   EXPECT_GT(env->Now(), 1600000000);  // after September 2020
   std::string text = env->LocalTimeText();
   ASSERT_EQ(text.size(), 25u);
@@ -366,6 +444,43 @@ TEST(EnvSystemTest, ClocksLocaleAndFolders) {
       EXPECT_NE(folder.back(), '\\');
       EXPECT_NE(env->GetFileAttributes(folder) & kAttributeDirectory, 0u);
     }
+  }
+}
+
+TEST(EnvSystemTest, LocalTimeAndItsTexts) {
+  Env* env = Env::Default();
+  LocalTime now = env->CurrentLocalTime();
+  EXPECT_TRUE(IsValidLocalTime(now));
+  EXPECT_GE(now.year, 2020);
+  // The ctime text ends with the year (the two clocks were read a moment
+  // apart; a test run at the turn of a year may see them differ).
+  std::string text = env->LocalTimeText();
+  ASSERT_EQ(text.size(), 25u);
+  EXPECT_EQ(text.substr(20, 4), std::to_string(now.year));
+
+  LocalTime morning{2024, 3, 7, 9, 5, 4, 0};
+  std::string date = env->FormatLocalTime(morning, TimeTextFormat::kShortDate);
+  std::string time = env->FormatLocalTime(morning, TimeTextFormat::kLongTime);
+  EXPECT_NE(date.find("2024"), std::string::npos) << date;
+  EXPECT_NE(date.find('3'), std::string::npos) << date;
+  EXPECT_NE(date.find('7'), std::string::npos) << date;
+  EXPECT_EQ(date.find(':'), std::string::npos) << date;
+  EXPECT_NE(time.find("05"), std::string::npos) << time;
+  EXPECT_NE(time.find("04"), std::string::npos) << time;
+  EXPECT_EQ(time.find("2024"), std::string::npos) << time;
+  EXPECT_FALSE(env->FormatLocalTime({2024, 2, 29}, TimeTextFormat::kShortDate).empty());
+
+  const LocalTime invalid[] = {
+      {2024, 13, 1},       {2024, 0, 1},
+      {2023, 2, 29},       {2024, 4, 31},
+      {1600, 1, 1},        {2024, 1, 1, 24},
+      {2024, 1, 1, 0, 60}, {2024, 1, 1, 0, 0, 60},
+      {2024, 1, 0},        {2024, 1, 1, 0, 0, 0, 1000},
+  };
+  for (const LocalTime& bad : invalid) {
+    EXPECT_FALSE(IsValidLocalTime(bad)) << bad.year << "-" << bad.month << "-" << bad.day;
+    EXPECT_EQ(env->FormatLocalTime(bad, TimeTextFormat::kShortDate), "");
+    EXPECT_EQ(env->FormatLocalTime(bad, TimeTextFormat::kLongTime), "");
   }
 }
 

@@ -141,6 +141,49 @@ TEST_P(RegistryTest, CreateOpensAnExistingKeyWithItsValues) {
   EXPECT_EQ(registry_->CloseKey(key), kErrorSuccess);
 }
 
+TEST_P(RegistryTest, ValuesAreCountedAndDeleted) {
+  RegistryKey key = Create(kTestKey);
+  uint32_t count = 99;
+  EXPECT_EQ(registry_->QueryValueCount(key, &count), kErrorSuccess);
+  EXPECT_EQ(count, 0u);
+  const char text[] = "x";
+  ASSERT_EQ(registry_->SetValue(key, "One", kRegSz, text, sizeof text), kErrorSuccess);
+  ASSERT_EQ(registry_->SetValue(key, "Two", kRegSz, text, sizeof text), kErrorSuccess);
+  EXPECT_EQ(registry_->QueryValueCount(key, &count), kErrorSuccess);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(registry_->DeleteValue(key, "ONE"), kErrorSuccess);
+  EXPECT_EQ(registry_->DeleteValue(key, "One"), kErrorFileNotFound);
+  EXPECT_EQ(registry_->QueryValueCount(key, &count), kErrorSuccess);
+  EXPECT_EQ(count, 1u);
+  // Sub-keys are not values.
+  EXPECT_EQ(registry_->CloseKey(Create(kChildKey)), kErrorSuccess);
+  EXPECT_EQ(registry_->QueryValueCount(key, &count), kErrorSuccess);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(registry_->CloseKey(key), kErrorSuccess);
+}
+
+TEST_P(RegistryTest, KeyOpenedToReadReadsValues) {
+  RegistryKey key = Create(kTestKey);
+  const char text[] = "C:\\Apps";
+  ASSERT_EQ(registry_->SetValue(key, "Path", kRegExpandSz, text, sizeof text), kErrorSuccess);
+  ASSERT_EQ(registry_->CloseKey(key), kErrorSuccess);
+  ASSERT_EQ(registry_->OpenKeyToRead(kLocalMachine, kTestKey, &key), kErrorSuccess);
+  char buffer[16];
+  uint32_t type = 0;
+  uint32_t size = sizeof buffer;
+  EXPECT_EQ(registry_->QueryValue(key, "Path", &type, buffer, &size), kErrorSuccess);
+  EXPECT_EQ(type, kRegExpandSz);
+  EXPECT_STREQ(buffer, "C:\\Apps");
+#ifdef _WIN32
+  // The real registry holds the key to what it was opened for.
+  if (GetParam()) {
+    EXPECT_EQ(registry_->SetValue(key, "Other", kRegSz, text, sizeof text), kErrorAccessDenied);
+  }
+#endif
+  EXPECT_EQ(registry_->CloseKey(key), kErrorSuccess);
+  EXPECT_EQ(registry_->OpenKeyToRead(kLocalMachine, kTestKey + "\\None", &key), kErrorFileNotFound);
+}
+
 INSTANTIATE_TEST_SUITE_P(Registries, RegistryTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Default" : "Memory");

@@ -32,12 +32,16 @@ std::string TempFolder::Path(const std::string& name) {
 
 std::string TempFolder::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::string path = Path(name);
-  std::unique_ptr<platform::FileHandle> file;
-  if (env_->OpenFile(path, platform::OpenMode::kCreateAlways, &file) != 0) return path;
-  uint32_t written = 0;
-  file->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
-  file->Close();
+  WriteWholeFile(env_, path, bytes.data(), bytes.size());
   return path;
+}
+
+bool WriteWholeFile(platform::Env* env, const std::string& path, const void* bytes, size_t size) {
+  std::unique_ptr<platform::FileHandle> file;
+  if (env->OpenFile(path, platform::OpenMode::kCreateAlways, &file) != 0) return false;
+  uint32_t written = 0;
+  bool ok = file->Write(bytes, static_cast<uint32_t>(size), &written) == 0 && written == size;
+  return file->Close() == 0 && ok;
 }
 
 std::vector<uint8_t> ReadWholeFile(platform::Env* env, const std::string& path) {

@@ -3,6 +3,7 @@
 #ifndef SUPPORT_TEMP_FOLDER_H_
 #define SUPPORT_TEMP_FOLDER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ namespace test_support {
 // unreadable).
 std::vector<uint8_t> ReadWholeFile(platform::Env* env, const std::string& path);
 
+// Creates or truncates the file at `path` and writes `size` bytes from
+// `bytes` to it through `env`; true when all of it was written and closed.
+bool WriteWholeFile(platform::Env* env, const std::string& path, const void* bytes, size_t size);
+
 class TempFolder {
  public:
   explicit TempFolder(platform::Env* env = platform::Env::Default());
@@ -22,6 +27,8 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
+  // The folder itself, without a trailing separator.
+  const std::string& Folder() const { return folder_; }
   // The path of `name` inside the folder; the file is deleted at the end.
   std::string Path(const std::string& name);
   // Writes `bytes` to a new file `name` and returns its path.

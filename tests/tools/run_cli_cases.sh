@@ -7,8 +7,12 @@
 # exit status, STREAM is stdout or stderr, TEXT must appear in that stream
 # (empty: the stream must be empty), and ARGS are dexpac's arguments. A line
 #   same | FILE1 | FILE2
-# requires two files to be identical. $W in any field is a scratch folder
-# holding the sample files made below. Blank lines and # comments are skipped.
+# requires two files to be identical, and a line
+#   shell | COMMAND
+# runs a shell command (to arrange files; no "|" in it) that must succeed. ARGS may begin
+# with VAR=value words, set for that run only. $W in any field is a scratch
+# folder holding the sample files made below. Blank lines and # comments are
+# skipped.
 set -uo pipefail
 dexpac="$1"
 cases="$2"
@@ -36,6 +40,11 @@ printf 'device' >"$W/CON"
 printf 'MZ host program' >"$W/host.exe"
 printf 'MZ' >"$W/tiny.exe"
 mkdir "$W/linked" && ln -s "$W/folder" "$W/linked/INSTALLDIR"
+mkdir "$W/payload" "$W/caseclash" "$W/badname"
+cp "$W/text.txt" "$W/random.bin" "$W/empty" "$W/payload/"
+head -c 30001 "$W/tree/sub/text.txt" >"$W/payload/Block30001.dat"
+: >"$W/caseclash/Setup.ini" && : >"$W/caseclash/setup.INI"
+: >"$W/badname/NUL.txt"
 
 failed=0
 count=0
@@ -53,8 +62,21 @@ while IFS= read -r line || [ -n "$line" ]; do
     fi
     continue
   fi
+  if [ "$f1" = shell ]; then
+    if ! bash -c "$f2" >"$W/out" 2>&1; then
+      echo "FAIL: $f2" >&2
+      sed 's/^/  output: /' "$W/out" >&2
+      failed=$((failed + 1))
+    fi
+    continue
+  fi
   read -r -a args <<<"$f4"
-  "$dexpac" "${args[@]}" >"$W/out" 2>"$W/err"
+  assignments=()
+  while [ ${#args[@]} -gt 0 ] && [[ "${args[0]}" == [A-Z_]*=* ]]; do
+    assignments+=("${args[0]}")
+    args=("${args[@]:1}")
+  done
+  env "${assignments[@]}" "$dexpac" "${args[@]}" >"$W/out" 2>"$W/err"
   status=$?
   [ "$f2" = stdout ] && stream="$W/out" || stream="$W/err"
   problem=""

@@ -4,7 +4,6 @@
 //   dexpac block decompress IN OUT   a compressed block back to its bytes;
 //                                    a file without the block magic is
 //                                    copied as it is, as the format says
-#include <iostream>
 #include <memory>
 
 #include "codec/compress.h"
@@ -56,7 +55,7 @@ int Decompress(const std::string& in_path, const std::string& out_path) {
 
 int RunBlockCommand(const Args& args) {
   if (IsHelp(args)) {
-    std::cout << kBlockHelp;
+    Print(kBlockHelp);
     return kExitSuccess;
   }
   if (args.empty()) return UsageError("block needs a subcommand", "block --help");
@@ -65,7 +64,9 @@ int RunBlockCommand(const Args& args) {
     return UsageError("unknown block subcommand '" + verb + "'", "block --help");
   }
   if (args.size() != 3) return UsageError("block " + verb + " needs IN and OUT", "block --help");
-  return verb == "compress" ? Compress(args[1], args[2]) : Decompress(args[1], args[2]);
+  return Guarded([&] {
+    return verb == "compress" ? Compress(args[1], args[2]) : Decompress(args[1], args[2]);
+  });
 }
 
 }  // namespace dexpac

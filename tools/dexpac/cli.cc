@@ -1,18 +1,68 @@
-// Failure messages and whole-file input and output for the dexpac commands.
+// Failure messages, output and whole-file input and output for the dexpac
+// commands. Files are reached through the native-text Env and the archive's
+// file layer.
 #include "dexpac/cli.h"
 
-#include <fstream>
+#include <exception>
 #include <iostream>
+#include <new>
+
+#include "archive/file.h"
+#include "archive/replacement.h"
+#include "common/code_page_bytes.h"
+#include "platform/native_text.h"
 
 namespace dexpac {
+namespace {
+
+// "cannot <what> 'path': <the system's words>".
+std::string SystemFailure(const std::string& what, const std::string& path,
+                          platform::SysError error) {
+  return "cannot " + what + " '" + path + "': " + platform::SysErrorText(error);
+}
+
+const char* CategoryText(uint32_t category) {
+  switch (category) {
+    case archive::FILE_ERR_OPEN:
+      return "open";
+    case archive::FILE_ERR_READ:
+      return "read";
+    case archive::FILE_ERR_WRITE:
+      return "write";
+    case archive::FILE_ERR_CLOSE:
+      return "close";
+    case archive::FILE_ERR_SEEK:
+      return "seek in";
+  }
+  return "use";
+}
+
+}  // namespace
+
+int Guarded(const std::function<int()>& command) {
+  try {
+    return command();
+  } catch (const archive::TFileError& error) {
+    std::string path = error.Path().empty() ? "a file" : error.Path();
+    return Fail(SystemFailure(CategoryText(error.Category()), path, error.SystemError()));
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  } catch (const std::exception& error) {
+    return Fail(error.what());
+  }
+}
+
+void Print(const std::string& text) { std::cout << platform::NativeToDisplay(text); }
 
 int Fail(const std::string& message) {
-  std::cerr << "dexpac: " << message << "\n";
+  std::cout.flush();
+  std::cerr << platform::NativeToDisplay("dexpac: " + message) << "\n";
   return kExitFailure;
 }
 
 int UsageError(const std::string& message, const std::string& help) {
-  std::cerr << "dexpac: " << message << "; see 'dexpac " << help << "'\n";
+  std::cerr << platform::NativeToDisplay("dexpac: " + message + "; see 'dexpac " + help + "'")
+            << "\n";
   return kExitUsage;
 }
 
@@ -21,22 +71,31 @@ bool IsHelp(const Args& args) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open '" + path + "'";
+  platform::Env* env = platform::NativeTextEnv();
+  data->clear();
+  uint32_t attributes = env->GetFileAttributes(path);
+  if (attributes == platform::kInvalidAttributes) {
+    *error = SystemFailure("open", path, platform::kErrorFileNotFound);
     return false;
   }
-  data->clear();
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    if (data->size() + static_cast<size_t>(in.gcount()) > kMaxFileSize) {
-      *error = "'" + path + "' is too large (over 1 GiB)";
-      return false;
-    }
-    data->insert(data->end(), chunk, chunk + in.gcount());
+  if (attributes & platform::kAttributeDirectory) {
+    *error = "cannot read '" + path + "': it is a folder";
+    return false;
   }
-  if (!in.eof()) {
-    *error = "cannot read '" + path + "'";
+  archive::TRFile file(env);
+  uint32_t size = 0;
+  if (!file.OpenReadOnly(path) || !file.GetSize(&size)) {
+    *error = SystemFailure("read", path, file.LastError());
+    return false;
+  }
+  if (size > kMaxFileSize) {
+    *error = "'" + path + "' is too large (over 1 GiB)";
+    return false;
+  }
+  data->resize(size);
+  uint32_t read = 0;
+  if (!file.Read(data->data(), size, &read) || read != size) {
+    *error = "cannot read '" + path + "': it changed while being read";
     return false;
   }
   return true;
@@ -44,13 +103,19 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
 
 bool WriteWholeFile(const std::string& path, const uint8_t* data, uint32_t size,
                     std::string* error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(data), size);
-  if (out) out.close();
-  if (!out) {
-    *error = "cannot write '" + path + "'";
+  platform::Env* env = platform::NativeTextEnv();
+  // A missing folder is said at once, not after the file layer's retries.
+  size_t separator = common::LastSeparator(path, env->AnsiCodePage());
+  if (separator != std::string::npos && separator > 0 &&
+      env->GetFileAttributes(path.substr(0, separator)) == platform::kInvalidAttributes) {
+    *error = SystemFailure("write", path, platform::kErrorPathNotFound);
     return false;
   }
+  archive::TRReplacement replacement(env);
+  replacement.Begin(path);
+  uint32_t written = 0;
+  replacement.File().Write(data, size, &written);
+  replacement.Commit(true);
   return true;
 }
 

@@ -1,10 +1,14 @@
 // dexpac: the package tool. Dispatches the first argument to a command
-// or command group; each lives in its own file and parses the rest.
+// or command group; each lives in its own file and parses the rest. The
+// arguments are read as native text (platform/native_text.h), in the
+// character set of the locale.
+#include <clocale>
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "dexpac/commands.h"
+#include "dexpac/setup_command.h"
+#include "platform/native_text.h"
 
 namespace {
 
@@ -22,22 +26,27 @@ const CommandGroup kGroups[] = {
     {"delete", "remove members from a package", dexpac::RunDeleteCommand},
     {"verify", "check every block of every member", dexpac::RunVerifyCommand},
     {"info", "show a package's header and summary", dexpac::RunInfoCommand},
+    {"setup", "make a setup program from a stub and a payload folder", dexpac::RunSetupCommand},
     {"block", "compress or decompress a file as one compressed block", dexpac::RunBlockCommand},
 };
 
 void PrintHelp() {
-  std::cout << "Usage: dexpac COMMAND [ARGS...]\n\nCommands:\n";
+  std::string text = "Usage: dexpac COMMAND [ARGS...]\n\nCommands:\n";
   for (const CommandGroup& group : kGroups) {
-    std::printf("  %-8s %s\n", group.name, group.summary);
+    char line[96];
+    std::snprintf(line, sizeof line, "  %-8s %s\n", group.name, group.summary);
+    text += line;
   }
-  std::cout << "\nRun 'dexpac COMMAND --help' for a command's arguments. A package may be a\n"
-               "file of its own or appended to any other file (see --append-to).\n";
+  dexpac::Print(text +
+                "\nRun 'dexpac COMMAND --help' for a command's arguments. A package may be a\n"
+                "file of its own or appended to any other file (see --append-to).\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  dexpac::Args args(argv + 1, argv + argc);
+  std::setlocale(LC_CTYPE, "");
+  dexpac::Args args = platform::NativeArguments(argc, argv);
   if (dexpac::IsHelp(args)) {
     PrintHelp();
     return dexpac::kExitSuccess;

@@ -2,79 +2,21 @@
 #include "dexpac/package_io.h"
 
 #include <cstdio>
-#include <exception>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <iostream>
-#include <new>
+
+#include "archive/replacement.h"
+#include "platform/native_text.h"
 
 namespace dexpac {
 namespace {
 
-const char* CategoryText(uint32_t category) {
-  switch (category) {
-    case archive::FILE_ERR_OPEN:
-      return "cannot open";
-    case archive::FILE_ERR_READ:
-      return "cannot read";
-    case archive::FILE_ERR_WRITE:
-      return "cannot write";
-    case archive::FILE_ERR_CLOSE:
-      return "cannot close";
-    case archive::FILE_ERR_SEEK:
-      return "cannot seek in";
-  }
-  return "cannot use";
-}
-
-}  // namespace
-
-platform::Env* ToolEnv() {
-  static PinnedClockEnv env(platform::Env::Default(), PinnedClockEnv::PinnedTime());
-  return &env;
-}
-
-int Guarded(const std::function<int()>& command) {
-  try {
-    return command();
-  } catch (const archive::TFileError& error) {
-    return Fail(std::string(CategoryText(error.Category())) + " a file (system error " +
-                std::to_string(error.SystemError()) + ")");
-  } catch (const std::bad_alloc&) {
-    return Fail("out of memory");
-  } catch (const std::exception& error) {
-    return Fail(error.what());
-  }
-}
-
-int RunCommand(const Args& args, const PackageCommand& command) {
-  const std::string help_ref = std::string(command.name) + " --help";
-  if (IsHelp(args)) {
-    std::cout << command.help;
-    return kExitSuccess;
-  }
-  Options options;
-  std::string error;
-  if (!ParseOptions(args, command.values, command.flags, &options, &error)) {
-    return UsageError(error, help_ref);
-  }
-  size_t count = options.positional.size();
-  if (count < command.min_positional ||
-      (command.max_positional && count > command.max_positional)) {
-    return UsageError(std::string(command.name) + " needs " + command.needs, help_ref);
-  }
-  return Guarded([&] { return command.body(options); });
-}
-
-int PackageFailure(const std::string& package, const archive::TRDexPac& pac) {
-  return Fail("'" + package + "': " + archive::PacErrorText(pac.Error()));
-}
-
-std::string Printable(const std::string& text) {
+// Every byte of `text` outside printable ASCII as \xNN.
+std::string EscapeBytes(const std::string& text, bool high_bytes_too) {
   std::string out;
   for (char c : text) {
     unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
+    if (byte < 0x20 || byte == 0x7F || (high_bytes_too && byte >= 0x80)) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\x%02X", byte);
       out += escape;
@@ -85,6 +27,95 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
+// The code page of --code-page; false for anything but a code page the
+// system knows.
+bool ParseCodePage(const Options& options, uint32_t* code_page) {
+  *code_page = kDefaultCodePage;
+  if (!options.Has("--code-page")) return true;
+  const std::string text = options.Value("--code-page");
+  char* end = nullptr;
+  unsigned long value = std::strtoul(text.c_str(), &end, 10);
+  std::string native;
+  if (text.empty() || *end != '\0' || value == 0 || value > 65535 ||
+      platform::CodePageToNative(static_cast<uint32_t>(value), "a", &native) !=
+          platform::kErrorSuccess) {
+    return false;
+  }
+  *code_page = static_cast<uint32_t>(value);
+  return true;
+}
+
+}  // namespace
+
+int RunCommand(const Args& args, const PackageCommand& command) {
+  const std::string help_ref = std::string(command.name) + " --help";
+  if (IsHelp(args)) {
+    Print(command.help);
+    return kExitSuccess;
+  }
+  Options options;
+  std::string error;
+  std::set<std::string> values = command.values;
+  values.insert({"--password", "--code-page"});
+  if (!ParseOptions(args, values, command.flags, &options, &error)) {
+    return UsageError(error, help_ref);
+  }
+  size_t count = options.positional.size();
+  if (count < command.min_positional ||
+      (command.max_positional && count > command.max_positional)) {
+    return UsageError(std::string(command.name) + " needs " + command.needs, help_ref);
+  }
+  uint32_t code_page = 0;
+  if (!ParseCodePage(options, &code_page)) {
+    return UsageError("--code-page needs a code page this system knows (932, 1252, ...)", help_ref);
+  }
+  int64_t now = 0;
+  if (!PinnedClockEnv::PinnedTime(&now, &error)) return Fail(error);
+  return Guarded([&] { return command.body(options); });
+}
+
+Names::Names(const Options& options) { ParseCodePage(options, &code_page_); }
+
+bool Names::ToNative(const std::string& text, std::string* native) const {
+  return platform::CodePageToNative(code_page_, text, native) == platform::kErrorSuccess;
+}
+
+bool Names::FromNative(const std::string& native, std::string* text) const {
+  return platform::NativeToCodePage(code_page_, native, text) == platform::kErrorSuccess;
+}
+
+std::string Names::Show(const std::string& text) const {
+  std::string native;
+  if (ToNative(text, &native)) return EscapeBytes(native, false);
+  return EscapeBytes(text, true);
+}
+
+std::string Names::ShowMember(const archive::TRDexPacDirItem& item) const {
+  return Show(archive::MemberPath(item.TargetText(), item.NameText(), code_page_));
+}
+
+std::unique_ptr<archive::TRDexPac> NewPackage(const Options& options) {
+  auto pac = std::make_unique<archive::TRDexPac>(options.positional[0], options.Value("--password"),
+                                                 ToolEnv());
+  pac->SetCodePage(Names(options).CodePage());
+  return pac;
+}
+
+std::unique_ptr<archive::TRDexPac> OpenForReading(const Options& options, int* status) {
+  auto pac = NewPackage(options);
+  if (!pac->OpenRead()) {
+    *status = PackageFailure(options.positional[0], *pac);
+    return nullptr;
+  }
+  return pac;
+}
+
+int PackageFailure(const std::string& package, const archive::TRDexPac& pac) {
+  return Fail("'" + package + "': " + archive::PacErrorText(pac.Error()));
+}
+
+std::string Printable(const std::string& text) { return EscapeBytes(text, false); }
+
 std::string FormatDosTime(uint32_t dos_time) {
   uint32_t date = dos_time >> 16;
   char text[32];
@@ -94,62 +125,57 @@ std::string FormatDosTime(uint32_t dos_time) {
   return text;
 }
 
-std::string MemberPath(const archive::TRDexPacDirItem& item) {
-  std::string target = item.TargetText();
-  if (target.empty()) return item.NameText();
-  if (target.back() != '\\' && target.back() != '/') target += '\\';
-  return target + item.NameText();
+std::string MembersHave(size_t count, const std::string& rest) {
+  return std::to_string(count) + (count == 1 ? " member has " : " members have ") + rest;
 }
 
-std::string NativePath(const std::string& path) {
-  std::string native = path;
-  for (char& c : native) {
-    if (c == '\\') c = '/';
+bool CheckGlueHost(const std::string& host, std::string* error) {
+  platform::Env* env = ToolEnv();
+  uint32_t attributes = env->GetFileAttributes(host);
+  if (attributes == platform::kInvalidAttributes ||
+      (attributes & platform::kAttributeDirectory) != 0) {
+    *error = "cannot open '" + host + "': " + platform::SysErrorText(platform::kErrorFileNotFound);
+    return false;
   }
-  return native;
-}
-
-bool TooShortForPackage(const std::string& path) {
-  std::error_code error;
-  uintmax_t size = std::filesystem::file_size(NativePath(path), error);
-  return !error && size < archive::DexTrailer::kSize;
+  if (attributes & platform::kAttributeReadOnly) {
+    *error = "'" + host + "' is read-only";
+    return false;
+  }
+  archive::TRDex target(host, "", 0, env);
+  if (target.TrailerFound()) {
+    *error = "'" + host + "' already ends with a package";
+    return false;
+  }
+  return true;
 }
 
 bool AppendPackage(const std::string& package, const std::string& host, std::string* error) {
-  std::error_code size_error;
-  uintmax_t host_size = std::filesystem::file_size(NativePath(host), size_error);
-  uintmax_t package_size = std::filesystem::file_size(NativePath(package), size_error);
-  if (size_error) {
-    *error = "cannot open '" + host + "'";
-    return false;
-  }
-  if (host_size + package_size > 0xFFFFFFFFu) {
-    *error = "'" + host + "' would grow past 4 GiB, beyond the format's 32-bit offsets";
-    return false;
-  }
-  archive::TRDex source(package, "", 0, ToolEnv());
+  platform::Env* env = ToolEnv();
+  if (!CheckGlueHost(host, error)) return false;
+  archive::TRDex source(package, "", 0, env);
   if (source.StartOffset() != 0) {
     *error = "'" + package + "' is itself appended to a file; only a package file can be glued";
     return false;
   }
-  if (!TooShortForPackage(host)) {
-    archive::TRDex target(host, "", 0, ToolEnv());
-    uint32_t start = 0;
-    uint32_t size = 0;
-    if (target.FindAppended(&start, &size)) {
-      *error = "'" + host + "' already ends with a package";
-      return false;
-    }
-  }
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(package, &bytes, error)) return false;
-  std::ofstream out(host, std::ios::binary | std::ios::app);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (out) out.close();
-  if (!out) {
-    *error = "cannot write '" + host + "'";
+  archive::TRFile host_file(env), package_file(env);
+  uint32_t host_size = 0, package_size = 0;
+  if (!host_file.OpenReadWrite(host) || !host_file.GetSize(&host_size) ||
+      !package_file.OpenReadOnly(package) || !package_file.GetSize(&package_size)) {
+    *error = "cannot open '" + host + "' or '" + package + "'";
     return false;
   }
+  if (uint64_t{host_size} + package_size > 0xFFFFFFFFu) {
+    *error = "'" + host + "' would grow past 4 GiB, beyond the format's 32-bit offsets";
+    return false;
+  }
+  archive::TRReplacement replacement(env);
+  replacement.Begin(host);
+  if (!replacement.CopyFrom(&host_file) || !replacement.Append(&package_file)) {
+    *error = "cannot write '" + host + "': what was written did not read back; it is unchanged";
+    return false;
+  }
+  host_file.Close();
+  replacement.Commit(true);
   return true;
 }
 

@@ -1,11 +1,18 @@
-// Helpers shared by the package commands: the tool's Env, turning failures
-// into one-line messages, printable names and times, native paths, and
+// Helpers shared by the package commands: running a command with its
+// options, member names between the package's code page and native text,
+// turning failures into one-line messages, printable names and times, and
 // gluing a package to the end of another file.
+//
+// Member names and targets are stored in a Windows code page (--code-page,
+// 932 by default: the product's Japanese code page, which also holds every
+// ASCII name); file names on the command line and on disk are native text.
+// A name one side cannot hold is refused, never changed.
 #ifndef TOOLS_DEXPAC_PACKAGE_IO_H_
 #define TOOLS_DEXPAC_PACKAGE_IO_H_
 
 #include <cstdint>
-#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "archive/dex_pac.h"
@@ -15,8 +22,12 @@
 
 namespace dexpac {
 
+// The code page of member names when --code-page is not given.
+constexpr uint32_t kDefaultCodePage = 932;
+
 // A package command: its name, help text, options, how many positional
-// arguments it takes (max 0: any number), and its body.
+// arguments it takes (max 0: any number), and its body. Every package
+// command also takes --password and --code-page.
 struct PackageCommand {
   const char* name;
   const char* help;
@@ -28,16 +39,35 @@ struct PackageCommand {
   int (*body)(const Options& options);
 };
 
-// Prints the help for a lone --help; otherwise parses the options and runs
-// the body under Guarded.
+// Prints the help for a lone --help; otherwise parses the options, checks
+// --code-page and SOURCE_DATE_EPOCH, and runs the body under Guarded.
 int RunCommand(const Args& args, const PackageCommand& command);
 
-// The Env every package command uses: the system with a pinned clock.
-platform::Env* ToolEnv();
+// Member names and targets between the package's code page and native text.
+class Names {
+ public:
+  // The --code-page of `options`, checked by RunCommand.
+  explicit Names(const Options& options);
+  uint32_t CodePage() const { return code_page_; }
+  // False when the other side cannot hold a character of the text.
+  bool ToNative(const std::string& text, std::string* native) const;
+  bool FromNative(const std::string& native, std::string* text) const;
+  // A package text for messages and listings: as native text with control
+  // characters written \xNN, or, when it has no native form, every byte
+  // outside printable ASCII written so.
+  std::string Show(const std::string& text) const;
+  // Where the member goes, shown: "TARGET\NAME", or NAME alone.
+  std::string ShowMember(const archive::TRDexPacDirItem& item) const;
 
-// Runs `command`, turning a file-layer error or any other exception into a
-// one-line failure.
-int Guarded(const std::function<int()>& command);
+ private:
+  uint32_t code_page_;
+};
+
+// A package object for `options.positional[0]` with its password and code page.
+std::unique_ptr<archive::TRDexPac> NewPackage(const Options& options);
+
+// Opens the package read-only; null after printing the failure into *status.
+std::unique_ptr<archive::TRDexPac> OpenForReading(const Options& options, int* status);
 
 // "'PKG': <why the last package operation failed>".
 int PackageFailure(const std::string& package, const archive::TRDexPac& pac);
@@ -49,19 +79,18 @@ std::string Printable(const std::string& text);
 // "YYYY-MM-DD HH:MM:SS" of a packed DOS date/time.
 std::string FormatDosTime(uint32_t dos_time);
 
-// Where the member goes, as shown to people: "TARGET\NAME", or NAME alone.
-std::string MemberPath(const archive::TRDexPacDirItem& item);
+// "N member has" / "N members have" and the rest of a count's sentence.
+std::string MembersHave(size_t count, const std::string& rest);
 
-// `path` with every "\" turned into "/", the separator both systems accept.
-std::string NativePath(const std::string& path);
-
-// Whether `path` names a file too short to hold a package (under 8 bytes),
-// which the container's trailer probe could not even seek in.
-bool TooShortForPackage(const std::string& path);
+// Checks that `host` can take a package at its end: it exists, is not
+// read-only and does not end with a package already. On failure returns
+// false with a reason in *error.
+bool CheckGlueHost(const std::string& host, std::string* error);
 
 // Appends the bytes of the package file `package` (which must be a package
-// of its own, starting at offset 0) to the end of `host`, which must not end
-// with a package already. On failure returns false with a reason in *error.
+// of its own, starting at offset 0) to the end of `host`, all at once: the
+// host is replaced by a copy with the package at its end. On failure
+// returns false with a reason in *error, the host unchanged.
 bool AppendPackage(const std::string& package, const std::string& host, std::string* error);
 
 }  // namespace dexpac

@@ -1,19 +1,18 @@
-// dexpac create, add and delete: the commands that change a package.
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <iostream>
-#include <map>
+// dexpac create, add and delete: the commands that change a package. Each
+// changes the package all at once when it succeeds, and not at all when it
+// fails or is stopped (the package layer writes a copy that takes the
+// package's place at the end).
+#include <cstdlib>
 
 #include "dexpac/commands.h"
 #include "dexpac/options.h"
 #include "dexpac/package_io.h"
 #include "dexpac/progress.h"
+#include "dexpac/sources.h"
+#include "platform/native_text.h"
 
 namespace dexpac {
 namespace {
-
-namespace fs = std::filesystem;
 
 const char kCreateHelp[] =
     "Usage: dexpac create PKG [--password TEXT] [--kind N] [--no-compress]\n"
@@ -33,9 +32,12 @@ const char kCreateHelp[] =
     "  --append-to FILE  when done, append PKG's bytes to the end of FILE (a setup\n"
     "                    program, say); FILE must not end with a package already.\n"
     "                    Every dexpac command reads a package appended to a file.\n"
+    "  --code-page N     the Windows code page member names are stored in\n"
+    "                    (default 932, which holds every ASCII name as well)\n"
     "\n"
     "Header times come from SOURCE_DATE_EPOCH (0 when unset), so the same inputs\n"
-    "always give the same package bytes.\n";
+    "always give the same package bytes. A package that cannot be finished leaves\n"
+    "no file behind.\n";
 
 const char kAddHelp[] =
     "Usage: dexpac add PKG FILE|DIR... [--target FOLDER] [--password TEXT]\n"
@@ -56,23 +58,29 @@ const char kAddHelp[] =
     "machine: [WINDIR], [SYSDIR], [IOSYSDIR] (the system folder's iosubsys),\n"
     "[INSTALLDIR]. Member times are the files' last-write times in local time.\n"
     "\n"
+    "Member names and targets are stored in a Windows code page (--code-page,\n"
+    "default 932); a name that code page cannot hold is refused.\n"
+    "\n"
+    "Changes are made all at once: when anything fails, or the command is\n"
+    "stopped, PKG is as it was before (a new PKG is not made at all).\n"
+    "\n"
     "  --password TEXT   the package's password (scrambling, not encryption)\n"
-    "  --append-to FILE  when done, append PKG's bytes to the end of FILE\n";
+    "  --append-to FILE  when done, append PKG's bytes to the end of FILE\n"
+    "  --code-page N     the Windows code page of member names (default 932)\n";
 
 const char kDeleteHelp[] =
     "Usage: dexpac delete PKG MEMBER... [--password TEXT]\n"
     "\n"
     "Removes the named members (letter case ignored; every member of that name)\n"
-    "and frees their blocks. Nothing changes unless every MEMBER exists. The\n"
-    "package file does not shrink: freed space is reused by later additions.\n";
+    "and frees their blocks. Nothing changes unless every MEMBER exists, and\n"
+    "nothing changes when the command fails or is stopped. The package file does\n"
+    "not shrink: freed space is reused by later additions.\n"
+    "\n"
+    "  --password TEXT   the package's password\n"
+    "  --code-page N     the Windows code page of member names (default 932)\n";
 
-const std::set<std::string> kCreateValues = {"--password", "--kind", "--append-to"};
+const std::set<std::string> kCreateValues = {"--kind", "--append-to"};
 const std::set<std::string> kCreateFlags = {"--no-compress", "--no-scramble"};
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // Applies --kind, --no-compress and --no-scramble to a package about to be
 // created.
@@ -92,168 +100,129 @@ bool ApplyCreateOptions(const Options& options, archive::TRDexPac* pac, std::str
   return true;
 }
 
-int AppendIfAsked(const Options& options, const std::string& package) {
+// Glues the finished package to --append-to; a package that was new is
+// removed again when that fails, so a refused command leaves nothing.
+int AppendIfAsked(const Options& options, bool package_is_new) {
   if (!options.Has("--append-to")) return kExitSuccess;
+  const std::string& package = options.positional[0];
   std::string error;
-  if (!AppendPackage(package, options.Value("--append-to"), &error)) return Fail(error);
-  return kExitSuccess;
+  bool appended = false;
+  try {
+    appended = AppendPackage(package, options.Value("--append-to"), &error);
+  } catch (const archive::TFileError&) {
+    if (package_is_new) ToolEnv()->DeleteFile(package);
+    throw;
+  }
+  if (appended) return kExitSuccess;
+  if (package_is_new) ToolEnv()->DeleteFile(package);
+  return Fail(error);
+}
+
+// Refuses --append-to before anything is made when the host cannot take it.
+bool HostAccepted(const Options& options, std::string* error) {
+  return !options.Has("--append-to") || CheckGlueHost(options.Value("--append-to"), error);
+}
+
+bool Exists(const std::string& path) {
+  return ToolEnv()->GetFileAttributes(path) != platform::kInvalidAttributes;
+}
+
+// A new package's folder must exist; said at once, not after the file
+// layer's retries.
+bool FolderAccepted(const std::string& package, std::string* error) {
+  size_t cut = package.find_last_of("/\\");
+  if (cut == std::string::npos || cut == 0 || Exists(package.substr(0, cut))) return true;
+  *error =
+      "cannot write '" + package + "': " + platform::SysErrorText(platform::kErrorPathNotFound);
+  return false;
 }
 
 int Create(const Options& options) {
   const std::string& package = options.positional[0];
-  std::error_code ignored;
-  if (fs::exists(NativePath(package), ignored)) return Fail("'" + package + "' already exists");
-  archive::TRDexPac pac(package, options.Value("--password"), ToolEnv());
+  if (Exists(package)) return Fail("'" + package + "' already exists");
   std::string error;
-  if (!ApplyCreateOptions(options, &pac, &error)) return UsageError(error, "create --help");
-  if (!pac.OpenUpdate()) return PackageFailure(package, pac);
-  if (!pac.Close()) return PackageFailure(package, pac);
-  return AppendIfAsked(options, package);
-}
-
-struct Source {
-  std::string path;
-  std::string name;
-  std::string target;
-  uint64_t size;
-};
-
-std::string JoinTarget(const std::string& target, const std::string& sub) {
-  if (sub.empty()) return target;
-  if (target.empty()) return sub;
-  bool separated = target.back() == '\\' || target.back() == '/';
-  return target + (separated ? "" : "\\") + sub;
-}
-
-bool AddSource(const fs::path& path, const std::string& target, std::vector<Source>* sources,
-               std::string* error) {
-  std::error_code code;
-  if (!fs::is_regular_file(path, code)) {
-    *error = "'" + path.string() + "' is not a regular file";
-    return false;
-  }
-  uint64_t size = fs::file_size(path, code);
-  if (code || size > 0xFFFFFFFFu) {
-    *error = "'" + path.string() + "' cannot be read, or is 4 GiB or larger";
-    return false;
-  }
-  sources->push_back({path.string(), path.filename().string(), target, size});
-  return true;
-}
-
-// The files to add, in order, with their member names and targets.
-bool Gather(const Args& inputs, const std::string& target, std::vector<Source>* sources,
-            std::string* error) {
-  for (const std::string& input : inputs) {
-    fs::path root(input);
-    std::error_code code;
-    if (!fs::is_directory(root, code)) {
-      if (!AddSource(root, target, sources, error)) return false;
-      continue;
-    }
-    std::vector<fs::path> files;
-    for (fs::recursive_directory_iterator it(root, code), end; !code && it != end;
-         it.increment(code)) {
-      if (!it->is_directory(code)) files.push_back(it->path());
-    }
-    if (code) {
-      *error = "cannot read folder '" + input + "'";
-      return false;
-    }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-      std::string sub = file.parent_path().lexically_relative(root).string();
-      if (sub == ".") sub.clear();
-      std::replace(sub.begin(), sub.end(), '/', '\\');
-      if (!AddSource(file, JoinTarget(target, sub), sources, error)) return false;
-    }
-  }
-  return true;
-}
-
-// Every name and target is acceptable, and no name comes twice.
-bool CheckSources(const std::vector<Source>& sources, std::string* error) {
-  std::map<std::string, std::string> seen;
-  for (const Source& source : sources) {
-    if (!archive::IsPlainFileName(source.name)) {
-      *error = "'" + Printable(source.path) + "': '" + Printable(source.name) +
-               "' is not a plain file name";
-      return false;
-    }
-    if (source.target.size() > archive::kMaxItemText || !archive::IsSafeTarget(source.target)) {
-      *error = "'" + Printable(source.path) + "': target folder '" + Printable(source.target) +
-               "' is not a relative folder (with an optional macro) of at most 255 characters";
-      return false;
-    }
-    auto inserted = seen.emplace(Lower(source.name), source.path);
-    if (!inserted.second) {
-      *error = "'" + Printable(inserted.first->second) + "' and '" + Printable(source.path) +
-               "' would both be member '" + Printable(source.name) + "'";
-      return false;
-    }
-  }
-  return true;
+  if (!FolderAccepted(package, &error) || !HostAccepted(options, &error)) return Fail(error);
+  auto pac = NewPackage(options);
+  if (!ApplyCreateOptions(options, pac.get(), &error)) return UsageError(error, "create --help");
+  if (!pac->OpenUpdate()) return PackageFailure(package, *pac);
+  if (!pac->Close()) return PackageFailure(package, *pac);
+  pac.reset();
+  return AppendIfAsked(options, true);
 }
 
 int Add(const Options& options) {
   const std::string& package = options.positional[0];
+  Names names(options);
   std::vector<Source> sources;
   std::string error;
+  std::string target;
+  if (!names.FromNative(options.Value("--target"), &target)) {
+    return Fail("target folder '" + options.Value("--target") +
+                "' cannot be written in code page " + std::to_string(names.CodePage()));
+  }
   Args inputs(options.positional.begin() + 1, options.positional.end());
-  if (!Gather(inputs, options.Value("--target"), &sources, &error) ||
-      !CheckSources(sources, &error)) {
+  if (!GatherSources(inputs, target, names, &sources, &error) ||
+      !CheckSources(sources, names, &error)) {
     return Fail(error);
   }
-  if (TooShortForPackage(package)) return Fail("'" + package + "' is not a package");
-  archive::TRDexPac pac(package, options.Value("--password"), ToolEnv());
+  bool package_is_new = !Exists(package);
+  if (package_is_new && (!FolderAccepted(package, &error) || !HostAccepted(options, &error))) {
+    return Fail(error);
+  }
+  auto pac = NewPackage(options);
   uint64_t total = 0;
   uint64_t blocks = 0;
   for (const Source& source : sources) {
     total += source.size;
     blocks += source.size / archive::MEMBER_BLOCK_SIZE + 1;
   }
-  if (!pac.IsPresent()) {
-    if (!ApplyCreateOptions(options, &pac, &error)) return UsageError(error, "add --help");
-    pac.SetTableSize(archive::TRDexPac::TableSizeFor(blocks));
+  if (!pac->IsPresent()) {
+    if (!ApplyCreateOptions(options, pac.get(), &error)) return UsageError(error, "add --help");
+    pac->SetTableSize(archive::TRDexPac::TableSizeFor(blocks));
   }
-  if (!pac.OpenUpdate()) return PackageFailure(package, pac);
-  if (pac.IsReadOnly()) return Fail("'" + package + "' is read-only");
-  std::string failure;
+  if (!pac->OpenUpdate()) return PackageFailure(package, *pac);
+  if (pac->IsReadOnly()) return Fail("'" + package + "' is read-only");
   {
     Progress progress("adding", total);
     for (const Source& source : sources) {
-      while (pac.HasItem(source.name) && pac.DeleteItem(source.name)) {
-      }
-      if (!pac.AddMember(source.path, source.name, source.target, 0)) {
-        failure = "'" + Printable(source.path) + "': " + archive::PacErrorText(pac.Error());
-        break;
+      bool done = true;
+      while (done && pac->HasItem(source.name)) done = pac->DeleteItem(source.name);
+      if (!done || !pac->AddMember(source.path, source.name, source.target, 0)) {
+        // Nothing is saved: the package stays as it was.
+        return Fail("'" + Printable(source.path) + "': " + archive::PacErrorText(pac->Error()) +
+                    "; '" + package + "' is unchanged");
       }
       progress.Advance(source.size);
     }
   }
-  // Members added before a failure are kept, so the package stays whole.
-  if (!pac.Close()) return PackageFailure(package, pac);
-  if (!failure.empty()) return Fail(failure);
-  return AppendIfAsked(options, package);
+  if (!pac->Close()) return PackageFailure(package, *pac);
+  pac.reset();
+  return AppendIfAsked(options, package_is_new);
 }
 
 int Delete(const Options& options) {
   const std::string& package = options.positional[0];
-  if (TooShortForPackage(package)) return Fail("'" + package + "' is not a package");
-  archive::TRDexPac pac(package, options.Value("--password"), ToolEnv());
-  if (!pac.OpenUpdate()) return PackageFailure(package, pac);
-  if (pac.IsReadOnly()) return Fail("'" + package + "' is read-only");
+  Names names(options);
+  auto pac = NewPackage(options);
+  if (!pac->IsPresent()) {
+    return Fail("'" + package + "': " + archive::PacErrorText(archive::PacError::kNotPresent));
+  }
+  if (!pac->OpenUpdate()) return PackageFailure(package, *pac);
+  if (pac->IsReadOnly()) return Fail("'" + package + "' is read-only");
+  std::vector<std::string> members;
   for (size_t i = 1; i < options.positional.size(); ++i) {
-    if (!pac.HasItem(options.positional[i])) {
+    std::string name;
+    if (!names.FromNative(options.positional[i], &name) || !pac->HasItem(name)) {
       return Fail("'" + package + "' has no member '" + Printable(options.positional[i]) + "'");
     }
+    members.push_back(name);
   }
-  for (size_t i = 1; i < options.positional.size(); ++i) {
-    while (pac.HasItem(options.positional[i])) {
-      if (!pac.DeleteItem(options.positional[i])) return PackageFailure(package, pac);
+  for (const std::string& name : members) {
+    while (pac->HasItem(name)) {
+      if (!pac->DeleteItem(name)) return PackageFailure(package, *pac);
     }
   }
-  if (!pac.Close()) return PackageFailure(package, pac);
+  if (!pac->Close()) return PackageFailure(package, *pac);
   return kExitSuccess;
 }
 
@@ -266,20 +235,15 @@ int RunCreateCommand(const Args& args) {
 }
 
 int RunAddCommand(const Args& args) {
-  static const PackageCommand command{"add",
-                                      kAddHelp,
-                                      {"--password", "--kind", "--append-to", "--target"},
-                                      kCreateFlags,
-                                      2,
-                                      0,
-                                      "PKG and at least one FILE or DIR",
-                                      Add};
+  static const PackageCommand command{
+      "add", kAddHelp, {"--kind", "--append-to", "--target"}, kCreateFlags,
+      2,     0,        "PKG and at least one FILE or DIR",    Add};
   return RunCommand(args, command);
 }
 
 int RunDeleteCommand(const Args& args) {
   static const PackageCommand command{
-      "delete", kDeleteHelp, {"--password"}, {}, 2, 0, "PKG and at least one MEMBER", Delete};
+      "delete", kDeleteHelp, {}, {}, 2, 0, "PKG and at least one MEMBER", Delete};
   return RunCommand(args, command);
 }
 

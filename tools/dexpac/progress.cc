@@ -4,13 +4,7 @@
 
 #include <cstdio>
 
-#ifdef _WIN32
-#include <io.h>
-#define TOOL_ISATTY(fd) _isatty(fd)
-#else
-#include <unistd.h>
-#define TOOL_ISATTY(fd) isatty(fd)
-#endif
+#include "platform/native_text.h"
 
 namespace dexpac {
 namespace {
@@ -20,7 +14,7 @@ constexpr int kWidth = 30;
 }  // namespace
 
 Progress::Progress(const std::string& label, uint64_t total)
-    : active_(TOOL_ISATTY(fileno(stderr)) != 0), label_(label), total_(total) {
+    : active_(platform::StandardErrorIsTerminal()), label_(label), total_(total) {
   Draw();
 }
 

@@ -5,15 +5,23 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/native_text.h"
+
 namespace dexpac {
 
-int64_t PinnedClockEnv::PinnedTime() {
+bool PinnedClockEnv::PinnedTime(int64_t* seconds, std::string* error) {
+  *seconds = 0;
   const char* text = std::getenv("SOURCE_DATE_EPOCH");
-  if (!text || !*text) return 0;
+  if (!text || !*text) return true;
   char* end = nullptr;
-  long long seconds = std::strtoll(text, &end, 10);
-  if (*end != '\0' || seconds < 0 || seconds > 0xFFFFFFFFLL) return 0;
-  return seconds;
+  long long value = std::strtoll(text, &end, 10);
+  if (*end != '\0' || *text < '0' || *text > '9' || value < 0 || value > 0xFFFFFFFFLL) {
+    *error = "SOURCE_DATE_EPOCH '" + std::string(text) +
+             "' is not a whole number of seconds from 0 to 4294967295";
+    return false;
+  }
+  *seconds = value;
+  return true;
 }
 
 // ctime's layout of the pinned time, in universal time so that it does not
@@ -29,6 +37,16 @@ std::string PinnedClockEnv::LocalTimeText() {
                 kMonths + 3 * parts->tm_mon, parts->tm_mday, parts->tm_hour, parts->tm_min,
                 parts->tm_sec, 1900 + parts->tm_year);
   return text;
+}
+
+platform::Env* ToolEnv() {
+  static PinnedClockEnv* env = [] {
+    int64_t now = 0;
+    std::string ignored;
+    PinnedClockEnv::PinnedTime(&now, &ignored);
+    return new PinnedClockEnv(platform::NativeTextEnv(), now);
+  }();
+  return env;
 }
 
 }  // namespace dexpac

@@ -124,6 +124,20 @@ class PosixFile : public FileHandle {
     return kErrorSuccess;
   }
 
+  SysError Sync() override {
+    if (fd_ < 0) return kErrorInvalidHandle;
+    return fsync(fd_) == 0 ? kErrorSuccess : FromErrno(errno);
+  }
+
+  SysError GetLinkCount(uint32_t* count) override {
+    *count = 0;
+    struct stat info;
+    if (fd_ < 0) return kErrorInvalidHandle;
+    if (fstat(fd_, &info) != 0) return FromErrno(errno);
+    *count = static_cast<uint32_t>(info.st_nlink);
+    return kErrorSuccess;
+  }
+
   SysError Close() override {
     if (fd_ < 0) return kErrorInvalidHandle;
     int fd = fd_;

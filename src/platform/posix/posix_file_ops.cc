@@ -58,6 +58,17 @@ uint32_t PosixAttributes(mode_t mode) {
   return attributes ? attributes : kAttributeNormal;
 }
 
+uint32_t PosixPathAttributes(const std::string& posix_path) {
+  struct stat info;
+  if (lstat(posix_path.c_str(), &info) != 0) return kInvalidAttributes;
+  if (!S_ISLNK(info.st_mode)) return PosixAttributes(info.st_mode);
+  struct stat target;
+  uint32_t attributes =
+      stat(posix_path.c_str(), &target) == 0 ? PosixAttributes(target.st_mode) : kAttributeNormal;
+  if (attributes == kAttributeNormal) attributes = 0;
+  return attributes | kAttributeReparsePoint;
+}
+
 SysError CopyPosixFile(const std::string& from, const std::string& to, bool fail_if_exists) {
   struct stat source_info;
   Descriptor source(open(from.c_str(), O_RDONLY | O_CLOEXEC));
@@ -113,9 +124,9 @@ SysError FindPosixFiles(const std::string& pattern, std::vector<FoundFile>* foun
     if (fnmatch(wildcard.c_str(), name.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) != 0) {
       continue;
     }
-    struct stat info;
-    if (lstat((folder + name).c_str(), &info) != 0) continue;
-    found->push_back({name, PosixAttributes(info.st_mode)});
+    uint32_t attributes = PosixPathAttributes(folder + name);
+    if (attributes == kInvalidAttributes) continue;
+    found->push_back({name, attributes});
   }
   closedir(dir);
   return kErrorSuccess;

@@ -17,9 +17,14 @@ SysError CopyPosixFile(const std::string& from, const std::string& to, bool fail
 SysError MovePosixFile(const std::string& from, const std::string& to, uint32_t flags);
 SysError FindPosixFiles(const std::string& pattern, std::vector<FoundFile>* found);
 
-// The attribute word of a file's stat information, as Env::GetFileAttributes
-// reports it.
+// The attribute word of a file's stat information.
 uint32_t PosixAttributes(mode_t mode);
+
+// The attribute word of `posix_path` as Env::GetFileAttributes reports it: a
+// symbolic link has the attributes of what it leads to (normal when that is
+// missing) and kAttributeReparsePoint; kInvalidAttributes when the name
+// does not exist.
+uint32_t PosixPathAttributes(const std::string& posix_path);
 
 }  // namespace platform
 

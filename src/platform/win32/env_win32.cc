@@ -1,21 +1,19 @@
 // The platform interface on Windows: files through CreateFileA and friends
 // with shared reading and exclusive writing, copies, renames and folder
-// searches, file times converted between universal time and the local DOS
-// date/time, system folders, locale and the C runtime's clock and random
-// generator.
+// searches, free space, file times converted between universal time and the
+// local DOS date/time, system folders, environment variables, locale, the C
+// runtime's clock and random generator, and dates and times written in the
+// user's formats.
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "platform/env.h"
+#include "platform/win32/win32_file.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
 namespace {
-
-// CreateFileA's flags for every open: a normal file read at random places.
-constexpr DWORD kOpenFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS;
-
-SysError LastError() { return static_cast<SysError>(GetLastError()); }
 
 // Calls `get` (GetWindowsDirectoryA and its kind) and returns the folder it
 // gives without a trailing separator, or "" when it fails or does not fit.
@@ -29,97 +27,15 @@ std::string FolderFrom(Getter get) {
   return folder;
 }
 
-class Win32File : public FileHandle {
- public:
-  explicit Win32File(HANDLE handle) : handle_(handle) {}
-  ~Win32File() override { Close(); }
-
-  SysError Read(void* buffer, uint32_t count, uint32_t* read) override {
-    DWORD done = 0;
-    BOOL ok = ReadFile(handle_, buffer, count, &done, nullptr);
-    *read = done;
-    return ok ? kErrorSuccess : LastError();
-  }
-
-  SysError Write(const void* buffer, uint32_t count, uint32_t* written) override {
-    DWORD done = 0;
-    BOOL ok = WriteFile(handle_, buffer, count, &done, nullptr);
-    *written = done;
-    return ok ? kErrorSuccess : LastError();
-  }
-
-  SysError Seek(int32_t distance, SeekOrigin origin, uint32_t* position) override {
-    DWORD method = origin == SeekOrigin::kStart     ? FILE_BEGIN
-                   : origin == SeekOrigin::kCurrent ? FILE_CURRENT
-                                                    : FILE_END;
-    // Without a high part, 0xFFFFFFFF is both a failure and a valid
-    // position; only the error number tells them apart.
-    SetLastError(NO_ERROR);
-    DWORD result = SetFilePointer(handle_, distance, nullptr, method);
-    if (result == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return LastError();
-    if (position != nullptr) *position = result;
-    return kErrorSuccess;
-  }
-
-  SysError GetSize(uint32_t* size) override {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle_, &info)) return LastError();
-    if (info.nFileSizeHigh != 0) return kErrorFileTooLarge;
-    *size = info.nFileSizeLow;
-    return kErrorSuccess;
-  }
-
-  SysError GetDosTime(uint32_t* dos_time) override {
-    FILETIME written;
-    FILETIME local;
-    WORD date = 0;
-    WORD time = 0;
-    if (!GetFileTime(handle_, nullptr, nullptr, &written) ||
-        !FileTimeToLocalFileTime(&written, &local) ||
-        !FileTimeToDosDateTime(&local, &date, &time)) {
-      return LastError();
-    }
-    *dos_time = (static_cast<uint32_t>(date) << 16) | time;
-    return kErrorSuccess;
-  }
-
-  SysError SetDosTime(uint32_t dos_time) override {
-    FILETIME local;
-    FILETIME universal;
-    if (!DosDateTimeToFileTime(static_cast<WORD>(dos_time >> 16), static_cast<WORD>(dos_time),
-                               &local) ||
-        !LocalFileTimeToFileTime(&local, &universal) ||
-        !SetFileTime(handle_, &universal, &universal, &universal)) {
-      return LastError();
-    }
-    return kErrorSuccess;
-  }
-
-  SysError Close() override {
-    if (handle_ == INVALID_HANDLE_VALUE) return kErrorInvalidHandle;
-    HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(handle) ? kErrorSuccess : LastError();
-  }
-
- private:
-  HANDLE handle_;
-};
-
 class Win32Env : public Env {
  public:
   SysError OpenFile(const std::string& path, OpenMode mode,
                     std::unique_ptr<FileHandle>* file) override {
-    DWORD access = GENERIC_READ | GENERIC_WRITE;
-    DWORD disposition = OPEN_EXISTING;
-    if (mode == OpenMode::kReadOnly) access = GENERIC_READ;
-    if (mode == OpenMode::kCreateAlways) disposition = CREATE_ALWAYS;
-    if (mode == OpenMode::kCreateNew) disposition = CREATE_NEW;
-    if (mode == OpenMode::kOpenAlways) disposition = OPEN_ALWAYS;
-    HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-                                kOpenFlags, nullptr);
+    Win32OpenArgs args = OpenArgsFor(mode);
+    HANDLE handle = CreateFileA(path.c_str(), args.access, FILE_SHARE_READ, nullptr,
+                                args.disposition, kOpenFlags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LastError();
-    file->reset(new Win32File(handle));
+    *file = NewWin32File(handle);
     return kErrorSuccess;
   }
 
@@ -169,6 +85,16 @@ class Win32Env : public Env {
     return error == ERROR_NO_MORE_FILES ? kErrorSuccess : error;
   }
 
+  SysError FreeSpace(const std::string& folder, uint64_t* bytes) override {
+    *bytes = 0;
+    std::string path = folder;
+    if (path.empty() || path.back() != '\\') path += '\\';
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExA(path.c_str(), &available, nullptr, nullptr)) return LastError();
+    *bytes = available.QuadPart;
+    return kErrorSuccess;
+  }
+
   std::string WindowsFolder() override { return FolderFrom(GetWindowsDirectoryA); }
 
   std::string SystemFolder() override { return FolderFrom(GetSystemDirectoryA); }
@@ -182,7 +108,22 @@ class Win32Env : public Env {
     return path;
   }
 
+  bool ExpandVariables(const std::string& text, std::string* expanded) override {
+    expanded->clear();
+    // The first call gives the size the result needs, terminating zero
+    // included; the second fills it.
+    DWORD needed = ExpandEnvironmentStringsA(text.c_str(), nullptr, 0);
+    if (needed == 0) return false;
+    std::vector<char> buffer(needed + 1);
+    DWORD length = ExpandEnvironmentStringsA(text.c_str(), buffer.data(), needed + 1);
+    if (length == 0 || length > needed + 1) return false;
+    expanded->assign(buffer.data());
+    return true;
+  }
+
   uint32_t SystemDefaultLcid() override { return GetSystemDefaultLCID(); }
+
+  uint32_t AnsiCodePage() override { return GetACP(); }
 
   uint32_t TickCount() override { return GetTickCount(); }
 
@@ -194,6 +135,44 @@ class Win32Env : public Env {
     std::time_t now = std::time(nullptr);
     const char* text = std::ctime(&now);
     return text == nullptr ? std::string() : std::string(text);
+  }
+
+  LocalTime CurrentLocalTime() override {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    LocalTime time;
+    time.year = now.wYear;
+    time.month = now.wMonth;
+    time.day = now.wDay;
+    time.hour = now.wHour;
+    time.minute = now.wMinute;
+    time.second = now.wSecond;
+    time.millisecond = now.wMilliseconds;
+    return time;
+  }
+
+  std::string FormatLocalTime(const LocalTime& time, TimeTextFormat format) override {
+    if (!IsValidLocalTime(time)) return "";
+    SYSTEMTIME system = {};
+    system.wYear = time.year;
+    system.wMonth = time.month;
+    system.wDay = time.day;
+    system.wHour = time.hour;
+    system.wMinute = time.minute;
+    system.wSecond = time.second;
+    system.wMilliseconds = time.millisecond;
+    // The day of the week is not given; formats that name it need it right.
+    FILETIME file_time;
+    if (!SystemTimeToFileTime(&system, &file_time) || !FileTimeToSystemTime(&file_time, &system)) {
+      return "";
+    }
+    char text[128];
+    int length = format == TimeTextFormat::kShortDate
+                     ? GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &system, nullptr, text,
+                                      sizeof text)
+                     : GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &system, nullptr, text, sizeof text);
+    // The length counts the terminating zero.
+    return length > 0 ? std::string(text, length - 1) : std::string();
   }
 };
 

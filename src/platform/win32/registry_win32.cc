@@ -1,5 +1,6 @@
 // The registry interface on Windows: the Reg*A functions, keys opened with
-// full access. Their results are Windows system error numbers already.
+// full access, or with read access for reading only. Their results are
+// Windows system error numbers already.
 #include "platform/registry.h"
 #include "platform/win32/windows_api.h"
 
@@ -15,10 +16,12 @@ RegistryKey FromHandle(HKEY key) { return reinterpret_cast<RegistryKey>(key); }
 class Win32Registry : public Registry {
  public:
   SysError OpenKey(RegistryKey parent, const std::string& sub_key, RegistryKey* key) override {
-    HKEY opened = nullptr;
-    LONG result = RegOpenKeyExA(ToHandle(parent), sub_key.c_str(), 0, KEY_ALL_ACCESS, &opened);
-    if (result == ERROR_SUCCESS) *key = FromHandle(opened);
-    return static_cast<SysError>(result);
+    return Open(parent, sub_key, KEY_ALL_ACCESS, key);
+  }
+
+  SysError OpenKeyToRead(RegistryKey parent, const std::string& sub_key,
+                         RegistryKey* key) override {
+    return Open(parent, sub_key, KEY_READ, key);
   }
 
   SysError CreateKey(RegistryKey parent, const std::string& sub_key, RegistryKey* key) override {
@@ -48,11 +51,23 @@ class Win32Registry : public Registry {
         RegSetValueExA(ToHandle(key), name.c_str(), 0, type, static_cast<const BYTE*>(data), size));
   }
 
+  SysError DeleteValue(RegistryKey key, const std::string& name) override {
+    return static_cast<SysError>(RegDeleteValueA(ToHandle(key), name.c_str()));
+  }
+
   SysError QuerySubKeyCount(RegistryKey key, uint32_t* count) override {
     DWORD sub_keys = 0;
     LONG result = RegQueryInfoKeyA(ToHandle(key), nullptr, nullptr, nullptr, &sub_keys, nullptr,
                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (result == ERROR_SUCCESS) *count = sub_keys;
+    return static_cast<SysError>(result);
+  }
+
+  SysError QueryValueCount(RegistryKey key, uint32_t* count) override {
+    DWORD values = 0;
+    LONG result = RegQueryInfoKeyA(ToHandle(key), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+    if (result == ERROR_SUCCESS) *count = values;
     return static_cast<SysError>(result);
   }
 
@@ -62,6 +77,15 @@ class Win32Registry : public Registry {
 
   SysError CloseKey(RegistryKey key) override {
     return static_cast<SysError>(RegCloseKey(ToHandle(key)));
+  }
+
+ private:
+  static SysError Open(RegistryKey parent, const std::string& sub_key, REGSAM access,
+                       RegistryKey* key) {
+    HKEY opened = nullptr;
+    LONG result = RegOpenKeyExA(ToHandle(parent), sub_key.c_str(), 0, access, &opened);
+    if (result == ERROR_SUCCESS) *key = FromHandle(opened);
+    return static_cast<SysError>(result);
   }
 };
 

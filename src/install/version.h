@@ -3,12 +3,12 @@
 // The version text has four fields, "major.minor.build-code.build"; the
 // build code is three digits at positions 5 to 7, and its first digit names
 // the edition ("2" is the enterprise edition).
-#ifndef APP_VERSION_H_
-#define APP_VERSION_H_
+#ifndef INSTALL_VERSION_H_
+#define INSTALL_VERSION_H_
 
 #include <string>
 
-namespace app {
+namespace install {
 
 // The version of this program: shown in the wizard, written to the update
 // log and to the registry.
@@ -27,6 +27,6 @@ class RyVerControl {
   bool IsEnterpriseEdition(const std::string& version) const;
 };
 
-}  // namespace app
+}  // namespace install
 
-#endif  // APP_VERSION_H_
+#endif  // INSTALL_VERSION_H_

@@ -1,9 +1,9 @@
 // The version text and the edition test.
-#include "app/version.h"
+#include "install/version.h"
 
 #include <gtest/gtest.h>
 
-namespace app {
+namespace install {
 namespace {
 
 TEST(VersionTest, TextAndEdition) {
@@ -43,4 +43,4 @@ TEST(VersionTest, BuildCodeMatchesAnySelectedDigit) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace install

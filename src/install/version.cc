@@ -1,7 +1,7 @@
 // The edition test on version texts; see version.h.
-#include "app/version.h"
+#include "install/version.h"
 
-namespace app {
+namespace install {
 namespace {
 
 constexpr size_t kBuildCodePosition = 5;
@@ -24,4 +24,4 @@ bool RyVerControl::IsEnterpriseEdition(const std::string& version) const {
   return BuildCodeMatches(version, "200", "X00");
 }
 
-}  // namespace app
+}  // namespace install

@@ -1,0 +1,126 @@
+// Path texts of the installation engine; see install_paths.h.
+#include "install/install_paths.h"
+
+#include <cstring>
+#include <vector>
+
+#include "install/install_names.h"
+#include "platform/text.h"
+
+namespace install {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Characters no file or folder name may hold, besides the separators and
+// the control characters.
+bool IsForbiddenInName(unsigned char c) {
+  return c < 0x20 || std::strchr("<>:\"|?*", c) != nullptr;
+}
+
+// The parts of `path` between separators, in order; a leading drive or
+// UNC prefix is part of the first ones.
+std::vector<std::string> PathParts(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (IsSeparator(c)) {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(part);
+  return parts;
+}
+
+// True for a name the system takes as a device whatever its extension.
+bool IsDeviceName(const std::string& name) {
+  std::string stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CLOCK$"}) {
+    if (SameName(stem, device)) return true;
+  }
+  return stem.size() == 4 &&
+         (SameName(stem.substr(0, 3), "COM") || SameName(stem.substr(0, 3), "LPT")) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
+}  // namespace
+
+bool FitsPath(const std::string& path) { return path.size() < kMaxPath; }
+
+std::string WithSeparator(const std::string& folder) {
+  if (!folder.empty() && IsSeparator(folder.back())) return folder;
+  return folder + "\\";
+}
+
+std::string ParentFolder(const std::string& path) {
+  if (path.size() <= 3) return path;
+  size_t end = path.size() - 1;  // drop the last character
+  while (end > 0 && !IsSeparator(path[end - 1])) --end;
+  return end == 0 ? path : path.substr(0, end);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsProductFolder(const std::string& folder) {
+  if (!platform::IsFullPath(folder) || !FitsPath(folder)) return false;
+  std::string trimmed = folder;
+  if (IsSeparator(trimmed.back())) trimmed.pop_back();
+  std::vector<std::string> parts = PathParts(trimmed);
+  // The parts that name the root are not folder names: a drive ("C:"), the
+  // empty parts and the server and share of a UNC path, or the empty part
+  // before a posix root.
+  size_t first = 0;
+  if (trimmed.size() >= 2 && trimmed[1] == ':') {
+    first = 1;
+  } else if (trimmed.size() >= 2 && IsSeparator(trimmed[0]) && IsSeparator(trimmed[1])) {
+    first = 4;
+  } else if (IsSeparator(trimmed[0])) {
+    first = 1;
+  }
+  if (parts.size() < first + 2) return false;
+  if (!SameName(parts[parts.size() - 2], kMakerFolder) || !SameName(parts.back(), kProductFolder)) {
+    return false;
+  }
+  for (size_t i = first; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    if (part.empty() || part == "." || part == "..") return false;
+    for (unsigned char c : part) {
+      if (IsForbiddenInName(c)) return false;
+    }
+  }
+  return true;
+}
+
+std::string ShortcutFileName(const std::string& name) {
+  std::string kept;
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (platform::IsLeadByte(c)) {
+      // A lead byte without its second byte is dropped.
+      if (i + 1 < name.size()) kept.append(name, i, 2);
+      ++i;
+    } else if (!IsForbiddenInName(c) && !IsSeparator(static_cast<char>(c))) {
+      kept += static_cast<char>(c);
+    }
+  }
+  size_t begin = kept.find_first_not_of(' ');
+  if (begin == std::string::npos) return kProductFolder;
+  kept.erase(0, begin);
+  while (!kept.empty() && (kept.back() == ' ' || kept.back() == '.')) kept.pop_back();
+  if (kept.empty() || IsDeviceName(kept)) return kProductFolder;
+  return kept;
+}
+
+}  // namespace install
