@@ -6,6 +6,11 @@
 // file offset. Every read is bounds-checked against the bytes given.
 #include "archive/pe_image.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "archive/file.h"
+
 namespace archive {
 namespace {
 
@@ -85,6 +90,15 @@ bool FindCertificateTable(const uint8_t* head, size_t head_size, uint32_t file_s
   }
   *table = found;
   return true;
+}
+
+bool ReadCertificateTable(TRFile* file, uint32_t file_size, CertificateTable* table) {
+  *table = CertificateTable();
+  std::vector<uint8_t> head(std::min<uint32_t>(file_size, kPeHeaderProbeSize));
+  uint32_t read = 0;
+  return file->SeekFromStart(0, nullptr) &&
+         file->Read(head.data(), static_cast<uint32_t>(head.size()), &read) &&
+         FindCertificateTable(head.data(), read, file_size, table);
 }
 
 }  // namespace archive

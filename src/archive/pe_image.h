@@ -28,6 +28,13 @@ struct CertificateTable {
 bool FindCertificateTable(const uint8_t* head, size_t head_size, uint32_t file_size,
                           CertificateTable* table);
 
+class TRFile;
+
+// Reads the headers of the open `file`, `file_size` bytes long, and returns
+// true with its certificate table as FindCertificateTable finds it. The
+// file's position moves. May throw TFileError.
+bool ReadCertificateTable(TRFile* file, uint32_t file_size, CertificateTable* table);
+
 // Signing pads the file with up to this many zero bytes before the table,
 // so that the table starts at a multiple of 8.
 constexpr uint32_t kMaxCertificatePadding = 7;
