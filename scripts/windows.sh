@@ -7,6 +7,8 @@
 #   scripts/windows.sh test    build, a fresh Wine prefix, every test under Wine,
 #                              and the import check of the shipped programs
 #   scripts/windows.sh imports list what the shipped programs import from DLLs
+#   scripts/windows.sh prefix DIR   a fresh Wine prefix in DIR, made as the
+#                              tests' own (run it inside an X display)
 # (wine-tests is test's second half, run inside its X display.)
 #
 # Folders below build/:
@@ -182,5 +184,8 @@ case "${1:-}" in
   test) bash scripts/prereqs.sh windows && test_all ;;
   imports) imports ;;
   wine-tests) wine_tests ;;
-  *) echo "usage: scripts/windows.sh build|test|imports" >&2; exit 2 ;;
+  prefix)
+    [ $# -eq 2 ] || { echo "usage: scripts/windows.sh prefix DIR" >&2; exit 2; }
+    WINEPREFIX="$(realpath -m "$2")" make_prefix ;;
+  *) echo "usage: scripts/windows.sh build|test|imports|prefix DIR" >&2; exit 2 ;;
 esac
