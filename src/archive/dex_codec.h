@@ -1,12 +1,16 @@
 // The container's use of the block codec: which records are offered to the
 // compressor, which stored records are taken for compressed ones, and the
-// checks a compressed record must pass before and after it is decompressed.
+// checks a record must pass as it is restored from its stored form.
+// Restoring needs nothing of the container but the record key, so stored
+// records read by one thread can be restored on others, each with its own
+// TRRecordRestorer.
 #ifndef ARCHIVE_DEX_CODEC_H_
 #define ARCHIVE_DEX_CODEC_H_
 
 #include <cstdint>
 #include <vector>
 
+#include "archive/cypher.h"
 #include "archive/dex.h"
 #include "codec/compress.h"
 #include "codec/decompress.h"
@@ -21,6 +25,26 @@ constexpr uint32_t kMaxPlainRecordLength = 64;
 // begin with the compressed-block magic.
 bool IsCompressedRecord(const std::vector<uint8_t>& stored);
 
+// Turns stored records back into their data. Not shared between threads.
+class TRRecordRestorer {
+ public:
+  // Checks `record`'s byte sum, unscrambles it with `key` when its flags say
+  // so (changing its bytes) and writes its data_length bytes of data to
+  // `out`, decompressing a compressed block. Returns 0, or the status:
+  // DEX_BAD_CHECKSUM, or DEX_BAD_RECORD for a plain record shorter than its
+  // data or a block that does not decode to exactly its data.
+  uint32_t Restore(TRStoredRecord* record, const CypherKey& key, uint8_t* out);
+
+ private:
+  // Decompresses the block `stored` into `out`, which holds `data_length`
+  // bytes. False, with `out` unchanged, unless the block states exactly
+  // `data_length` bytes and decodes to them.
+  bool Decompress(const std::vector<uint8_t>& stored, uint32_t data_length, uint8_t* out);
+
+  TRCypher cypher_;
+  codec::TRDecompress decompress_;
+};
+
 struct TRDex::Codec {
   // The stored form of `length` bytes of `data` under store flags `flags`:
   // the compressed block when STORE_COMPRESS is set, the data is longer than
@@ -30,13 +54,9 @@ struct TRDex::Codec {
   // always stored compressed, whatever the block's length. False only when
   // such data cannot be compressed.
   bool Pack(const uint8_t* data, uint32_t length, uint32_t flags, std::vector<uint8_t>* stored);
-  // Decompresses the block `stored` into `out`, which holds `data_length`
-  // bytes. False, with `out` unchanged, unless the block states exactly
-  // `data_length` bytes and decodes to them.
-  bool Restore(const std::vector<uint8_t>& stored, uint32_t data_length, uint8_t* out);
 
   codec::TRCompress compress;
-  codec::TRDecompress decompress;
+  TRRecordRestorer restorer;
 };
 
 }  // namespace archive

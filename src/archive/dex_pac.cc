@@ -84,9 +84,7 @@ PacError FromPathCheck(PathCheck check) {
 }
 
 TRDexPac::TRDexPac(const std::string& file_name, const std::string& password, platform::Env* env)
-    : TRDex(file_name, password, 0, env),
-      file_attributes_(env->GetFileAttributes(file_name)),
-      code_page_(env->AnsiCodePage()) {}
+    : TRDex(file_name, password, 0, env), code_page_(env->AnsiCodePage()) {}
 
 TRDexPac::~TRDexPac() { DiscardChanges(); }
 
@@ -95,7 +93,7 @@ bool TRDexPac::Fail(PacError error) {
   return false;
 }
 
-PacError TRDexPac::OpenFailure() const {
+PacError TRDexPac::OpenFailure() {
   switch (Status()) {
     case DEX_BAD_PASSWORD:
       return IsProtected() ? PacError::kBadPassword : PacError::kNoPassword;
@@ -122,30 +120,34 @@ bool TRDexPac::FailRecord() {
   return Fail(Status() == DEX_BAD_WRITE ? PacError::kNotWritten : PacError::kRecord);
 }
 
+bool TRDexPac::FailOpen(PacError error) {
+  DiscardChanges();
+  return Fail(error);
+}
+
 bool TRDexPac::OpenRead() {
   error_ = PacError::kNone;
   if (!IsPresent()) return Fail(PacError::kNotPresent);
-  if (!IsPasswordAccepted()) return Fail(PacError::kBadPassword);
   read_only_ = true;
-  if (!BeginRead()) return Fail(OpenFailure());
+  if (!BeginRead()) return FailOpen(OpenFailure());
   // A password for a package without one is a mistake of the caller's.
-  if (!IsProtected() && HasPassword()) return Fail(PacError::kNoPassword);
-  if (!LoadDirectory() || !LoadChains()) return Fail(PacError::kDamaged);
+  if (!IsProtected() && HasPassword()) return FailOpen(PacError::kNoPassword);
+  if (!LoadDirectory() || !LoadChains()) return FailOpen(PacError::kDamaged);
   return true;
 }
 
 bool TRDexPac::OpenUpdate() {
   error_ = PacError::kNone;
   if (IsPresent()) {
-    if (!IsPasswordAccepted()) return Fail(PacError::kBadPassword);
-    read_only_ = file_attributes_ != platform::kInvalidAttributes &&
-                 (file_attributes_ & platform::kAttributeReadOnly) != 0;
-    if (!(read_only_ ? BeginRead() : BeginWrite())) return Fail(OpenFailure());
-    if (!IsProtected() && HasPassword()) return Fail(PacError::kNoPassword);
+    uint32_t attributes = Env()->GetFileAttributes(FileName());
+    read_only_ = attributes != platform::kInvalidAttributes &&
+                 (attributes & platform::kAttributeReadOnly) != 0;
+    if (!(read_only_ ? BeginRead() : BeginWrite())) return FailOpen(OpenFailure());
+    if (!IsProtected() && HasPassword()) return FailOpen(PacError::kNoPassword);
   } else if (!CreateContainer(table_size_, false)) {
     return Fail(PacError::kRecord);
   }
-  if (!LoadDirectory() || !LoadChains()) return Fail(PacError::kDamaged);
+  if (!LoadDirectory() || !LoadChains()) return FailOpen(PacError::kDamaged);
   return true;
 }
 
@@ -264,18 +266,18 @@ void TRDexPac::SetChainWord(int32_t id, int32_t value) {
 // A sound chain has Size / 30,000 + 1 blocks (the last one shorter than
 // 30,000 bytes, possibly empty), each a block id within the table, and ends
 // with -1. Counting the blocks bounds the walk, so a loop ends it.
-bool TRDexPac::ItemBlocks(const TRDexPacDirItem& item, std::vector<int32_t>* ids) {
+bool TRDexPac::ItemBlocks(const TRDexPacDirItem& item, std::vector<int32_t>* ids) const {
   ids->clear();
   size_t expected = item.Size / MEMBER_BLOCK_SIZE + 1;
   int32_t id = item.FirstRecord;
   while (id != kChainEnd) {
     if (id < kFirstBlockId || static_cast<size_t>(id) > chains_.size() || ids->size() == expected) {
-      return Fail(PacError::kBrokenChain);
+      return false;
     }
     ids->push_back(id);
     id = ChainWord(id);
   }
-  return ids->size() == expected || Fail(PacError::kBrokenChain);
+  return ids->size() == expected;
 }
 
 bool TRDexPac::WriteBlocks(TRFile* source, int32_t id, uint32_t size) {
