@@ -5,7 +5,7 @@
 // only after its job was taken, which waited for that job's event, so a
 // worker and the calling thread never touch a job at once. Each submission
 // adds one to the semaphore; a worker that takes a unit claims the next job
-// number under the mutex, restores it and sets its slot's event. To stop,
+// number under the mutex, does it and sets its slot's event. To stop,
 // the pool raises the flag and adds a unit per worker, so each wakes, sees
 // the flag and ends.
 #include "archive/block_pool.h"
@@ -14,7 +14,8 @@
 
 namespace archive {
 
-TRBlockPool::TRBlockPool(uint32_t workers) : jobs_(std::max(workers, 1u) * kJobsPerWorker) {
+TRBlockPool::TRBlockPool(uint32_t workers, Work work)
+    : work_(work), jobs_(std::max(workers, 1u) * kJobsPerWorker) {
   bool can_wait = submitted_jobs_.valid();
   for (size_t i = 0; i < jobs_.size(); ++i) {
     done_.emplace_back(new platform::Event);
@@ -48,7 +49,7 @@ void TRBlockPool::Submit() {
   const uint32_t slot = static_cast<uint32_t>(submitted_ % jobs_.size());
   ++submitted_;
   if (threads_.empty()) {
-    Restore(&jobs_[slot], &inline_restorer_);
+    Do(&jobs_[slot], &inline_codec_);
     return;
   }
   submitted_jobs_.Release(1);
@@ -61,9 +62,14 @@ TRBlockPool::Job* TRBlockPool::Take() {
   return &jobs_[slot];
 }
 
-void TRBlockPool::Restore(Job* job, TRRecordRestorer* restorer) {
+void TRBlockPool::Do(Job* job, Codec* codec) const {
   if (job->status != 0) return;
-  job->status = restorer->Restore(&job->stored, job->key, job->data.data());
+  if (work_ == Work::kRestore) {
+    job->status = codec->restorer.Restore(&job->stored, job->key, job->data.data());
+  } else if (!codec->packer.Pack(job->data.data(), static_cast<uint32_t>(job->data.size()),
+                                 job->flags, job->key, &job->stored)) {
+    job->status = 1;
+  }
 }
 
 TRBlockPool::Job* TRBlockPool::Claim(uint32_t* slot) {
@@ -76,11 +82,11 @@ TRBlockPool::Job* TRBlockPool::Claim(uint32_t* slot) {
 
 void TRBlockPool::RunWorker(void* pool_pointer) {
   TRBlockPool* pool = static_cast<TRBlockPool*>(pool_pointer);
-  // Its decoder's models are the worker's own, made on first use.
-  TRRecordRestorer restorer;
+  // Its coders' models are the worker's own, made on first use.
+  Codec codec;
   uint32_t slot = 0;
   while (Job* job = pool->Claim(&slot)) {
-    Restore(job, &restorer);
+    pool->Do(job, &codec);
     pool->done_[slot]->Set();
   }
 }

@@ -1,13 +1,14 @@
-// TRBlockPool: restores stored records (checksum, unscrambling, decoding) on
-// a few worker threads while the calling thread reads the next ones from
-// the file and uses the restored ones, in the order it read them.
+// TRBlockPool: restores stored records (checksum, unscrambling, decoding),
+// or packs data into stored records (compression, scrambling, checksum), on
+// a few worker threads while the calling thread reads the next ones and
+// uses those done, in the order it handed them out.
 //
 // The pool is a ring of jobs. The calling thread takes a free job (Free),
-// fills its stored record, and submits it; it takes jobs back in the same
-// order (Take), each restored or failed. At most Capacity() jobs are out at
-// a time and each job keeps its buffers, so memory stays at a few blocks
-// per worker however long the run. Without workers the calling thread
-// restores each job as it is submitted, and nothing else changes.
+// fills its input, and submits it; it takes jobs back in the same order
+// (Take), each done or failed. At most Capacity() jobs are out at a time
+// and each job keeps its buffers, so memory stays at a few blocks per
+// worker however long the run. Without workers the calling thread does
+// each job as it is submitted, and nothing else changes.
 //
 // Workers touch nothing but the jobs they claim and their own restorer; all
 // file work stays on the calling thread. Destroying the pool stops its
@@ -28,21 +29,28 @@ namespace archive {
 
 class TRBlockPool {
  public:
+  // What the workers do.
+  enum class Work {
+    kRestore,  // stored -> data, as TRRecordRestorer does
+    kPack,     // data -> stored under `flags`, as TRRecordPacker does
+  };
+
   struct Job {
-    TRStoredRecord stored;  // filled by the caller before Submit
-    CypherKey key{};        // the key it was scrambled with
-    // 0 to have the job restored; a status set before Submit marks a job
-    // that failed already and is only handed back in its turn.
+    TRStoredRecord stored;
+    std::vector<uint8_t> data;
+    uint32_t flags = 0;  // kPack: the store flags
+    CypherKey key{};     // the record key
+    // 0 when done; a status set before Submit marks a job that failed
+    // already and is only handed back in its turn. Packing failures are 1.
     uint32_t status = 0;
-    std::vector<uint8_t> data;  // the restored bytes (stored.data_length)
   };
 
   // Jobs out at a time per worker.
   static constexpr uint32_t kJobsPerWorker = 3;
 
-  // Starts `workers` threads (none for 0 or 1: the calling thread restores
-  // then). Fewer start when the system refuses some.
-  explicit TRBlockPool(uint32_t workers);
+  // Starts `workers` threads (none for 0 or 1: the calling thread does the
+  // work then) doing `work`. Fewer start when the system refuses some.
+  TRBlockPool(uint32_t workers, Work work);
   ~TRBlockPool();
   TRBlockPool(const TRBlockPool&) = delete;
   TRBlockPool& operator=(const TRBlockPool&) = delete;
@@ -50,28 +58,35 @@ class TRBlockPool {
   // The job to fill next, or null when Capacity() jobs are out. The job is
   // reset (status 0) and keeps its buffers.
   Job* Free();
-  // Hands the job Free gave to be restored.
+  // Hands the job Free gave to be done.
   void Submit();
   // Whether a submitted job has not been taken back.
   bool Pending() const { return submitted_ != taken_; }
-  // The oldest submitted job, waiting until it is restored; requires
-  // Pending(). Valid until the next Free.
+  // The oldest submitted job, waiting until it is done; requires Pending().
+  // Valid until the next Free.
   Job* Take();
 
   uint32_t Workers() const { return static_cast<uint32_t>(threads_.size()); }
   uint32_t Capacity() const { return static_cast<uint32_t>(jobs_.size()); }
 
  private:
+  // A worker's own packer and restorer, each allocating only when used.
+  struct Codec {
+    TRRecordPacker packer;
+    TRRecordRestorer restorer;
+  };
+
   static void RunWorker(void* pool);
-  // Restores `job` unless it failed already.
-  static void Restore(Job* job, TRRecordRestorer* restorer);
+  // Does `job` unless it failed already.
+  void Do(Job* job, Codec* codec) const;
   // The job a worker takes next, or null when the pool stops.
   Job* Claim(uint32_t* slot);
 
+  const Work work_;
   std::vector<Job> jobs_;
-  std::vector<std::unique_ptr<platform::Event>> done_;  // one per job: restored
+  std::vector<std::unique_ptr<platform::Event>> done_;  // one per job: done
   std::vector<std::unique_ptr<platform::Thread>> threads_;
-  TRRecordRestorer inline_restorer_;  // without workers
+  Codec inline_codec_;  // without workers
   platform::Semaphore submitted_jobs_;
   platform::Mutex mutex_;
   // Guarded by mutex_:

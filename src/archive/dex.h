@@ -150,11 +150,21 @@ class TRDex {
   // with a status, when there is no such record, it occupies more than
   // `max_stored_length` bytes (DEX_BAD_RECORD), or its bytes cannot be read.
   bool ReadStoredRecord(int32_t id, uint32_t max_stored_length, TRStoredRecord* record);
-  // The key the records read last were scrambled with.
+  // The key of the records read and written now.
   const CypherKey& RecordKey() const { return active_key_; }
   // Writes or replaces record `id` (not 0, -1 or -2) with the header's store
   // flags. Creates a new file's container when the file is not present.
   bool WriteRecord(int32_t id, const void* data, uint32_t length);
+  // Opens the file for writing, or creates a new file's container when the
+  // file is not present, unless it is open for writing already.
+  bool OpenToWrite();
+  // The store flags records are written with now; valid once OpenToWrite
+  // succeeded.
+  uint32_t RecordFlags() const { return header_.StoreFlags; }
+  // Writes or replaces record `id` with `record`, packed by a
+  // TRRecordPacker with RecordFlags() and RecordKey(), as WriteRecord would
+  // have packed it.
+  bool WriteStoredRecord(int32_t id, const TRStoredRecord& record);
   // Frees the entry of record `id`.
   bool DeleteRecord(int32_t id);
   // BeginWrite, DeleteRecord, CloseFile.

@@ -16,21 +16,31 @@ bool IsCompressedRecord(const std::vector<uint8_t>& stored) {
   return codec::IsCompressedBlock(stored.data(), static_cast<uint32_t>(stored.size()));
 }
 
-bool TRDex::Codec::Pack(const uint8_t* data, uint32_t length, uint32_t flags,
-                        std::vector<uint8_t>* stored) {
+bool TRRecordPacker::Pack(const uint8_t* data, uint32_t length, uint32_t flags,
+                          const CypherKey& key, TRStoredRecord* record) {
+  std::vector<uint8_t>& stored = record->bytes;
   bool looks_compressed = codec::IsCompressedBlock(data, length);
+  bool packed = false;
   if ((flags & STORE_COMPRESS) && (length > kMaxPlainRecordLength || looks_compressed)) {
     std::unique_ptr<uint8_t[]> block;
     uint32_t block_length = 0;
-    if (compress.Compress(data, length, &block, &block_length) &&
+    if (compress_.Compress(data, length, &block, &block_length) &&
         (block_length < length || looks_compressed)) {
-      stored->assign(block.get(), block.get() + block_length);
-      return true;
+      stored.assign(block.get(), block.get() + block_length);
+      packed = true;
+    } else if (looks_compressed) {
+      return false;
     }
-    if (looks_compressed) return false;
   }
-  stored->assign(std::max(length, kMinStoredLength), 0);
-  if (length > 0) std::memcpy(stored->data(), data, length);
+  if (!packed) {
+    stored.assign(std::max(length, kMinStoredLength), 0);
+    if (length > 0) std::memcpy(stored.data(), data, length);
+  }
+  const uint32_t stored_length = static_cast<uint32_t>(stored.size());
+  if (flags & STORE_SCRAMBLE) cypher_.Apply(stored.data(), stored_length, key);
+  record->data_length = length;
+  record->flags = flags;
+  record->checksum = ByteSum(stored.data(), stored_length);
   return true;
 }
 

@@ -1,9 +1,10 @@
 // The container's use of the block codec: which records are offered to the
 // compressor, which stored records are taken for compressed ones, and the
 // checks a record must pass as it is restored from its stored form.
-// Restoring needs nothing of the container but the record key, so stored
-// records read by one thread can be restored on others, each with its own
-// TRRecordRestorer.
+// Packing and restoring need nothing of the container but the store flags
+// and the record key, so records can be packed and restored on other
+// threads than the one that writes and reads the file, each with its own
+// TRRecordPacker or TRRecordRestorer.
 #ifndef ARCHIVE_DEX_CODEC_H_
 #define ARCHIVE_DEX_CODEC_H_
 
@@ -45,17 +46,28 @@ class TRRecordRestorer {
   codec::TRDecompress decompress_;
 };
 
-struct TRDex::Codec {
-  // The stored form of `length` bytes of `data` under store flags `flags`:
-  // the compressed block when STORE_COMPRESS is set, the data is longer than
-  // kMaxPlainRecordLength and the block is strictly shorter; else the data,
-  // zero-padded to at least 4 bytes. Data that begins with the block magic
-  // would be taken for a block when read back, so with STORE_COMPRESS it is
-  // always stored compressed, whatever the block's length. False only when
-  // such data cannot be compressed.
-  bool Pack(const uint8_t* data, uint32_t length, uint32_t flags, std::vector<uint8_t>* stored);
+// Turns data into its stored form. Not shared between threads.
+class TRRecordPacker {
+ public:
+  // The stored form of `length` bytes of `data` under store flags `flags`,
+  // into `record` (bytes, lengths, flags and checksum): the compressed
+  // block when STORE_COMPRESS is set, the data is longer than
+  // kMaxPlainRecordLength and the block is strictly shorter; else the
+  // data, zero-padded to at least 4 bytes; scrambled with `key` when
+  // STORE_SCRAMBLE is set. Data that begins with the block magic would be
+  // taken for a block when read back, so with STORE_COMPRESS it is always
+  // stored compressed, whatever the block's length. False only when such
+  // data cannot be compressed.
+  bool Pack(const uint8_t* data, uint32_t length, uint32_t flags, const CypherKey& key,
+            TRStoredRecord* record);
 
-  codec::TRCompress compress;
+ private:
+  codec::TRCompress compress_;
+  TRCypher cypher_;
+};
+
+struct TRDex::Codec {
+  TRRecordPacker packer;
   TRRecordRestorer restorer;
 };
 

@@ -2,19 +2,11 @@
 // adding and deleting members. Extraction is in dex_pac_extract.cc.
 #include "archive/dex_pac.h"
 
-#include <memory>
-
+#include "archive/block_pool.h"
 #include "common/ascii_case.h"
+#include "platform/thread.h"
 
 namespace archive {
-namespace {
-
-// Buffer for one block, one byte over the block size as the format's
-// readers have always used.
-constexpr uint32_t kBlockBuffer = MEMBER_BLOCK_SIZE + 1;
-
-}  // namespace
-
 const char* PacErrorText(PacError error) {
   switch (error) {
     case PacError::kNone:
@@ -280,18 +272,45 @@ bool TRDexPac::ItemBlocks(const TRDexPacDirItem& item, std::vector<int32_t>* ids
   return ids->size() == expected;
 }
 
+uint32_t TRDexPac::Workers(uint64_t blocks) const {
+  uint32_t threads = worker_threads_ != 0 ? worker_threads_ : platform::ProcessorCount();
+  return blocks < threads ? static_cast<uint32_t>(blocks) : threads;
+}
+
+// The source is read ahead into the pool's free jobs, which the workers
+// pack; the calling thread stores the packed blocks in the order they were
+// read, so the package's bytes are those of packing them one by one.
 bool TRDexPac::WriteBlocks(TRFile* source, int32_t id, uint32_t size) {
-  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBlockBuffer]);
+  if (!OpenToWrite()) return FailRecord();
+  const uint32_t flags = RecordFlags();
+  const CypherKey key = RecordKey();
+  TRBlockPool pool(Workers(size / MEMBER_BLOCK_SIZE + 1), TRBlockPool::Work::kPack);
   uint64_t total = 0;
+  bool reading = true;
+  auto read_ahead = [&] {
+    while (reading) {
+      TRBlockPool::Job* job = pool.Free();
+      if (job == nullptr) return true;
+      job->data.resize(MEMBER_BLOCK_SIZE);
+      uint32_t read = 0;
+      if (!source->Read(job->data.data(), MEMBER_BLOCK_SIZE, &read)) return Fail(PacError::kSource);
+      total += read;
+      // A file that grew while being added is refused before it fills the disk.
+      if (total > size) return Fail(PacError::kSource);
+      job->data.resize(read);
+      job->flags = flags;
+      job->key = key;
+      pool.Submit();
+      reading = read == MEMBER_BLOCK_SIZE;
+    }
+    return true;
+  };
   for (;;) {
-    uint32_t read = 0;
-    if (!source->Read(buffer.get(), MEMBER_BLOCK_SIZE, &read)) return Fail(PacError::kSource);
-    total += read;
-    // A file that grew while being added is refused before it fills the disk.
-    if (total > size) return Fail(PacError::kSource);
+    if (!read_ahead()) return false;
+    TRBlockPool::Job* job = pool.Take();
     SetChainWord(id, kChainEnd);
-    if (!WriteRecord(id, buffer.get(), read)) return FailRecord();
-    if (read < MEMBER_BLOCK_SIZE) break;
+    if (job->status != 0 || !WriteStoredRecord(id, job->stored)) return FailRecord();
+    if (job->data.size() < MEMBER_BLOCK_SIZE) break;
     int32_t next = NewBlockId();
     SetChainWord(id, next);
     id = next;

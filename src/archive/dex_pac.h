@@ -27,9 +27,11 @@
 // The package file is opened once, by OpenRead or OpenUpdate, and read
 // through that one open. Extraction and verification read a member's
 // blocks in chain order and decode them on a few worker threads (one per
-// processor, none on a machine with one, see SetDecodeThreads) while the
-// calling thread writes the member in order; the workers live only inside
-// that one call, and every file is written and closed before it returns.
+// processor, none on a machine with one, see SetWorkerThreads) while the
+// calling thread writes the member in order; adding a member compresses
+// its blocks the same way while the calling thread stores them in order.
+// The workers live only inside that one call, and every file is written
+// and closed before it returns.
 // One object belongs to one thread.
 #ifndef ARCHIVE_DEX_PAC_H_
 #define ARCHIVE_DEX_PAC_H_
@@ -173,10 +175,11 @@ class TRDexPac : public TRDex {
   // failure (or where the visitor ends the run, Error() kNone).
   bool VerifyItems(const std::vector<size_t>& indexes, TRMemberVisitor* visitor);
 
-  // Worker threads that decode blocks: 0 (the default) takes one per
-  // processor the process may use; 1 decodes on the calling thread. A run
-  // never has more workers than blocks, and a run of one block none.
-  void SetDecodeThreads(uint32_t threads) { decode_threads_ = threads; }
+  // Worker threads that decode and encode blocks: 0 (the default) takes
+  // one per processor the process may use; 1 does the work on the calling
+  // thread. A run never has more workers than blocks, and a run of one
+  // block none.
+  void SetWorkerThreads(uint32_t threads) { worker_threads_ = threads; }
   // Bytes the item's blocks occupy in the file; false when its chain is broken.
   bool PackedSize(size_t index, uint64_t* size);
   // The chain table's words (word i belongs to record i + 1).
@@ -219,11 +222,12 @@ class TRDexPac : public TRDex {
   // blocks on worker threads; stops at the first failure.
   bool ReadMembers(const std::vector<size_t>& indexes, MemberSink* sink);
   // Workers for a run of `blocks` blocks.
-  uint32_t DecodeWorkers(uint64_t blocks) const;
+  uint32_t Workers(uint64_t blocks) const;
   // Frees the records of the chain starting at `first` and zeroes its words;
   // false when the container failed (and dropped the changes).
   bool FreeChain(int32_t first);
-  // Writes the open `source`, DosTime and size known, as blocks from `id`.
+  // Writes the open `source`, DosTime and size known, as blocks from `id`,
+  // compressing them on worker threads.
   bool WriteBlocks(TRFile* source, int32_t id, uint32_t size);
 
   bool read_only_ = false;
@@ -234,7 +238,7 @@ class TRDexPac : public TRDex {
   std::string install_folder_;
   uint32_t code_page_;
   uint32_t table_size_ = 0;
-  uint32_t decode_threads_ = 0;
+  uint32_t worker_threads_ = 0;
   PacError error_ = PacError::kNone;
 };
 

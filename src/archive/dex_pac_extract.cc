@@ -159,11 +159,6 @@ class TRDexPac::FileSink : public TRDexPac::MemberSink {
   uint32_t position_ = 0;
 };
 
-uint32_t TRDexPac::DecodeWorkers(uint64_t blocks) const {
-  uint32_t threads = decode_threads_ != 0 ? decode_threads_ : platform::ProcessorCount();
-  return blocks < threads ? static_cast<uint32_t>(blocks) : threads;
-}
-
 bool TRDexPac::ReadMembers(const std::vector<size_t>& indexes, MemberSink* sink) {
   error_ = PacError::kNone;
   uint64_t blocks = 0;
@@ -171,7 +166,7 @@ bool TRDexPac::ReadMembers(const std::vector<size_t>& indexes, MemberSink* sink)
     if (index >= directory_.size()) return Fail(PacError::kNotFound);
     blocks += directory_[index].Size / MEMBER_BLOCK_SIZE + 1;
   }
-  TRBlockPool pool(DecodeWorkers(blocks));
+  TRBlockPool pool(Workers(blocks), TRBlockPool::Work::kRestore);
 
   // Reading ahead: each member's chain is walked as it is reached, and its
   // blocks are read into the pool's free jobs. A failure is handed on as a

@@ -178,7 +178,7 @@ TEST_F(DexPacFaultTest, ExtractingOverAnExistingFile) {
     auto restore = [&] { folder_.WriteFile("target.bin", old_content); };
     auto operation = [&, threads = threads] {
       TRDexPac pac(package, "", &env_);
-      pac.SetDecodeThreads(threads);
+      pac.SetWorkerThreads(threads);
       return pac.OpenRead() && pac.ExtractToFile(1, target);
     };
     SweepFaults(&env_, folder_.Folder(), restore, operation, [&](const SweepOutcome& outcome) {

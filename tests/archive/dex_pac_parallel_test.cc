@@ -1,5 +1,6 @@
-// Blocks decoded on worker threads: every number of threads writes the same
-// files with the same times as one thread, members come in order, and a
+// Blocks packed and decoded on worker threads: every number of threads
+// builds the same package bytes and writes the same files with the same
+// times as one thread, members come in order, and a
 // damaged block in the middle of a run ends it cleanly: the members before
 // it written, the damaged one and those after it left as they were, no new
 // file left behind, no thread left running, and the package still usable.
@@ -13,6 +14,7 @@
 
 #include "archive/container_image.h"
 #include "archive/dex_pac.h"
+#include "platform/env_wrapper.h"
 #include "support/temp_folder.h"
 
 namespace archive {
@@ -53,6 +55,13 @@ long ThreadsOfThisProcess() {
   return count;
 }
 
+// The system with its clock stopped at 2017-03-14 12:34:56 UTC.
+class PinnedClockEnv : public platform::EnvWrapper {
+ public:
+  explicit PinnedClockEnv(platform::Env* base) : EnvWrapper(base) {}
+  int64_t Now() override { return 1489494896; }
+};
+
 // Hands out paths in one folder and records the members as they come.
 class FolderVisitor : public TRMemberVisitor {
  public:
@@ -76,13 +85,14 @@ class FolderVisitor : public TRMemberVisitor {
 class DexPacParallelTest : public ::testing::Test {
  protected:
   // Builds package `name` of `members` (scrambled and compressed unless
-  // `flags` says otherwise) and returns its path.
+  // `flags` says otherwise) with `threads` workers and returns its path.
   std::string Build(const std::string& name,
                     const std::vector<std::pair<std::string, Bytes>>& members,
-                    uint32_t flags = kDefaultStoreFlags) {
+                    uint32_t flags = kDefaultStoreFlags, uint32_t threads = 0) {
     std::string package = folder_.Path(name);
-    TRDexPac pac(package, "", env_);
+    TRDexPac pac(package, "", &pinned_clock_);
     pac.SetStoreFlags(flags);
+    pac.SetWorkerThreads(threads);
     EXPECT_TRUE(pac.OpenUpdate());
     for (const auto& member : members) {
       std::string source = folder_.WriteFile("source", member.second);
@@ -136,6 +146,9 @@ class DexPacParallelTest : public ::testing::Test {
   }
 
   platform::Env* env_ = platform::Env::Default();
+  // Packages are built at one pinned time, so that their bytes can be
+  // compared.
+  PinnedClockEnv pinned_clock_{env_};
   test_support::TempFolder folder_{env_};
   std::vector<std::string> folders_;
 };
@@ -156,6 +169,23 @@ const std::vector<std::pair<std::string, Bytes>> kMembers = {
      }()},
 };
 
+TEST_F(DexPacParallelTest, EveryThreadCountBuildsTheSamePackage) {
+  // A first run with workers starts whatever threads the process keeps (a
+  // sanitizer's); after it, no run leaves a thread behind.
+  Build("first.dxp", kMembers, kDefaultStoreFlags, 2);
+  const long threads_before = ThreadsOfThisProcess();
+  for (uint32_t flags : {kDefaultStoreFlags, uint32_t{STORE_COMPRESS}, uint32_t{0}}) {
+    SCOPED_TRACE(flags);
+    const Bytes one_thread = folder_.ReadFile(Build("one.dxp", kMembers, flags, 1));
+    for (uint32_t threads : {2u, 3u, 8u, 0u}) {
+      SCOPED_TRACE(threads);
+      const std::string name = "built" + std::to_string(threads) + ".dxp";
+      EXPECT_EQ(folder_.ReadFile(Build(name, kMembers, flags, threads)), one_thread);
+      EXPECT_EQ(ThreadsOfThisProcess(), threads_before);
+    }
+  }
+}
+
 TEST_F(DexPacParallelTest, EveryThreadCountWritesTheSameFilesAndTimes) {
   std::string package = Build("all.dxp", kMembers);
   std::vector<size_t> all;
@@ -163,7 +193,7 @@ TEST_F(DexPacParallelTest, EveryThreadCountWritesTheSameFilesAndTimes) {
   for (uint32_t threads : {1u, 2u, 3u, 8u, 0u}) {
     SCOPED_TRACE(threads);
     TRDexPac pac(package, "", env_);
-    pac.SetDecodeThreads(threads);
+    pac.SetWorkerThreads(threads);
     ASSERT_TRUE(pac.OpenRead());
     std::string together = Folder("together" + std::to_string(threads));
     FolderVisitor visitor(&pac, together);
@@ -235,7 +265,7 @@ TEST_F(DexPacParallelTest, ADamagedBlockInTheMiddleEndsTheRunCleanly) {
                                                  old_content.size()));
       }
       TRDexPac pac(package, "", env_);
-      pac.SetDecodeThreads(threads);
+      pac.SetWorkerThreads(threads);
       ASSERT_TRUE(pac.OpenRead());
       FolderVisitor visitor(&pac, out);
       EXPECT_FALSE(pac.ExtractItems({0, 1, 2}, &visitor));
@@ -268,7 +298,7 @@ TEST_F(DexPacParallelTest, AMemberTheVisitorRefusesEndsTheRunUntouched) {
   std::string package = Build("refused.dxp", kMembers);
   std::string out = Folder("refused");
   TRDexPac pac(package, "", env_);
-  pac.SetDecodeThreads(4);
+  pac.SetWorkerThreads(4);
   ASSERT_TRUE(pac.OpenRead());
   FolderVisitor visitor(&pac, out);
   visitor.refuse = 4;
