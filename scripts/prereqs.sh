@@ -20,9 +20,12 @@ for group in "${groups[@]}"; do
       packages+=(cmake ninja-build clang libclang-rt-14-dev libjpeg-dev locales) ;;
     windows)
       # The cross build also builds the native package tool it packs with
-      # (its configure step looks for the native libjpeg too).
+      # (its configure step looks for the native libjpeg too). The setup
+      # program's tests drive it as a user would: xdotool clicks and types,
+      # xwininfo finds its windows, ImageMagick's import takes pictures.
       packages+=(cmake ninja-build g++ libjpeg-dev g++-mingw-w64-i686 wine wine32:i386 xvfb xauth
-                 dpkg-dev imagemagick fonts-ipaexfont-gothic fonts-dejavu-core libgtest-dev locales)
+                 dpkg-dev imagemagick fonts-ipaexfont-gothic fonts-dejavu-core libgtest-dev locales
+                 xdotool x11-utils)
       needs_sources=1 ;;
     *) echo "prereqs: unknown group '$group' (native, fuzz, windows)" >&2; exit 2 ;;
   esac

@@ -111,6 +111,9 @@ make_prefix() {
   # (fonts-ipaexfont-gothic) stands in for it, as Wine has none of its own.
   scripts/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS PGothic' \
     /d IPAexGothic /f </dev/null >/dev/null 2>&1
+  # So do the Japanese captions of the setup program's buttons and labels.
+  scripts/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' \
+    /d IPAexGothic /f </dev/null >/dev/null 2>&1
   scripts/wine-run.sh --server -w
   local reported
   reported="$(scripts/wine-run.sh cmd /c ver </dev/null 2>/dev/null | tr -d '\r' | grep -v '^$')"

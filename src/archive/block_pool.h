@@ -10,7 +10,7 @@
 // worker however long the run. Without workers the calling thread does
 // each job as it is submitted, and nothing else changes.
 //
-// Workers touch nothing but the jobs they claim and their own restorer; all
+// Workers touch nothing but the jobs they claim and their own coders; all
 // file work stays on the calling thread. Destroying the pool stops its
 // workers and waits for them, whatever is still out: no thread outlives the
 // call that made the pool.

@@ -220,6 +220,13 @@ int TRDex::PlaceAfterEntries(uint32_t stored_length) {
     if (offset + stored_length > kMaxOffset - start_) return -1;
     entry.Offset = static_cast<int32_t>(offset);
     SetEntry(i, entry);
+    // Entries after the first unused one were never checked when the table
+    // was read; the next one is marked unused so that they stay out of view.
+    if (i + 1 < EntryCount() && Entry(i + 1).Id != RECORD_UNUSED) {
+      DexTableEntry next = Entry(i + 1);
+      next.Id = RECORD_UNUSED;
+      SetEntry(i + 1, next);
+    }
     return i;
   }
   return -1;

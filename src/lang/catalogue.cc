@@ -80,6 +80,9 @@ const std::string_view kMainWindowTable =
     ENTRY("IDS_23", "Unable to customize Halvane Administrator file.")
     ENTRY("IDS_25", "Unable to install Halvane Administrator.")
     ENTRY("IDS_26", "Administrator Setup")
+    ENTRY("DAMAGED_SETUP", "The setup file is damaged or incomplete; nothing was changed.")
+    ENTRY("ALREADY_RUNNING", "Another Halvane Enterprise setup program is already running. "
+                             "Wait until it has finished, then try again.")
     "stOtherStrings" EOL
     ENTRY("TFormMain.HelpFile", "")
     "stLocales" EOL

@@ -55,6 +55,27 @@ struct FoundFile {
 
 enum class SeekOrigin { kStart, kCurrent, kEnd };
 
+// A moment in local time, field by field as the system clock gives it.
+struct LocalTime {
+  uint16_t year = 0;
+  uint16_t month = 0;  // 1 .. 12
+  uint16_t day = 0;    // 1 .. 31
+  uint16_t hour = 0;
+  uint16_t minute = 0;
+  uint16_t second = 0;
+  uint16_t millisecond = 0;
+};
+
+// Whether `time` names a day of the Gregorian calendar (years 1601 to
+// 30827, as Windows counts them) and a time of day.
+bool IsValidLocalTime(const LocalTime& time);
+
+// The parts of a LocalTime that Env::FormatLocalTime writes.
+enum class TimeTextFormat {
+  kShortDate,  // the date in the user's short date format
+  kLongTime,   // the time of day in the user's long time format
+};
+
 // An open file. Positions and sizes are 32-bit, as the archive format is.
 // Every call returns 0 on success or the system error number of the failure.
 class FileHandle {
@@ -160,6 +181,12 @@ class Env {
   // The current local time as the C runtime's ctime formats it
   // ("Wed Jun 30 21:49:08 1993\n").
   virtual std::string LocalTimeText() = 0;
+  // The current local time.
+  virtual LocalTime CurrentLocalTime() = 0;
+  // `time` as a text in the user's date or time format (on posix a fixed
+  // layout: "2024-03-07" and "09:05:04"); empty when `time` is not a valid
+  // date and time of day.
+  virtual std::string FormatLocalTime(const LocalTime& time, TimeTextFormat format) = 0;
 };
 
 }  // namespace platform

@@ -61,6 +61,10 @@ class EnvWrapper : public Env {
   int Random() override { return target_->Random(); }
   int64_t Now() override { return target_->Now(); }
   std::string LocalTimeText() override { return target_->LocalTimeText(); }
+  LocalTime CurrentLocalTime() override { return target_->CurrentLocalTime(); }
+  std::string FormatLocalTime(const LocalTime& time, TimeTextFormat format) override {
+    return target_->FormatLocalTime(time, format);
+  }
 
  private:
   Env* target_;

@@ -1,7 +1,8 @@
 // The window toolkit's door for the wizard: the application-wide mouse
 // cursor, and the picture and rich-text controls that show the wizard's
-// picture and documents. Implemented for Windows only
-// (win32/controls_win32.cc); native builds have no window toolkit.
+// picture and documents, on their own or inside the windows of window.h.
+// Implemented for Windows only (win32/); native builds have no window
+// toolkit.
 #ifndef PLATFORM_UI_H_
 #define PLATFORM_UI_H_
 
@@ -32,11 +33,22 @@ struct Rect {
   int height = 0;
 };
 
-// A control that shows one picture stretched over its whole area.
-class PictureControl {
+// What every control of a window offers.
+class Control {
  public:
-  virtual ~PictureControl() = default;
+  virtual ~Control() = default;
 
+  // Shown or hidden (a shown control is seen when its parent is).
+  virtual void SetVisible(bool visible) = 0;
+  virtual bool IsVisible() const = 0;
+  // Position and size in the parent's client coordinates.
+  virtual void SetBounds(const Rect& bounds) = 0;
+  virtual Rect Bounds() const = 0;
+};
+
+// A control that shows one picture stretched over its whole area.
+class PictureControl : public Control {
+ public:
   // Makes the picture of `width` x `height` pixels the control's new picture:
   // `height` rows from top to bottom, `row_bytes` apart, of three bytes per
   // pixel in the order blue, green, red. Returns false, keeping the previous
@@ -50,15 +62,19 @@ class PictureControl {
   virtual bool PicturePixel(uint32_t x, uint32_t y, uint32_t* rgb) = 0;
 };
 
-// A read-only rich-text control.
-class RichTextControl {
+// A read-only rich-text control with a vertical scroll bar.
+class RichTextControl : public Control {
  public:
-  virtual ~RichTextControl() = default;
-
   // Replaces the content by the RTF document `rtf`, which the control
   // interprets. Returns false, keeping the previous content, when the
   // control reports an error while reading it.
   virtual bool LoadRtf(const std::string& rtf) = 0;
+  // Empties the control.
+  virtual void Clear() = 0;
+  // Adds `text` (in the system's ANSI code page) as a line at the end.
+  virtual void AddLine(const std::string& text) = 0;
+  // The background colour, 0xRRGGBB.
+  virtual void SetBackgroundColour(uint32_t rgb) = 0;
   // The content as plain text in UTF-8, paragraphs separated by "\r".
   virtual std::string PlainTextUtf8() = 0;
 };

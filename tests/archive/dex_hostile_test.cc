@@ -146,15 +146,27 @@ TEST_F(DexHostileTest, DamagedTables) {
 }
 
 TEST_F(DexHostileTest, EntriesAfterTheFirstUnusedOneAreIgnored) {
-  std::string path = MakeContainer("after.dex");
-  ContainerImage image(&folder_, path);
-  image.entries[6].Id = 77;
-  image.entries[6].Offset = 0x7FFFFFF0;
-  image.entries[6].StoredLength = 0x7FFFFFF0;
-  image.Save();
-  TRDex dex(path, "", 0, &env_);
-  EXPECT_TRUE(dex.BeginRead());
-  EXPECT_FALSE(dex.HasRecord(77));
+  // Entry 4 is the first unused one; a record hidden right after it, or
+  // further on, stays out of view even once new records fill the slots
+  // before it.
+  for (size_t hidden : {5u, 6u}) {
+    std::string path = MakeContainer("after" + std::to_string(hidden) + ".dex");
+    ContainerImage image(&folder_, path);
+    image.entries[hidden].Id = 77;
+    image.entries[hidden].Offset = 0x7FFFFFF0;
+    image.entries[hidden].StoredLength = 0x7FFFFFF0;
+    image.Save();
+    TRDex dex(path, "", 0, &env_);
+    EXPECT_TRUE(dex.BeginRead()) << hidden;
+    EXPECT_FALSE(dex.HasRecord(77));
+    Bytes record(100, 0x5A);
+    for (int32_t id = 10; id < 13; ++id) {
+      EXPECT_TRUE(dex.WriteRecord(id, record.data(), static_cast<uint32_t>(record.size())));
+      EXPECT_FALSE(dex.HasRecord(77)) << hidden << " after record " << id;
+    }
+    EXPECT_TRUE(dex.CloseFile());
+    EXPECT_FALSE(TRDex(path, "", 0, &env_).HasRecord(77)) << hidden;
+  }
 }
 
 TEST_F(DexHostileTest, DamagedRecordsFailAloneWithTheirStatus) {

@@ -88,6 +88,11 @@ TEST(Catalogue, MainWindowTexts) {
       {LangSection::kStrings, "IDS_23", "Unable to customize Halvane Administrator file."},
       {LangSection::kStrings, "IDS_25", "Unable to install Halvane Administrator."},
       {LangSection::kStrings, "IDS_26", "Administrator Setup"},
+      {LangSection::kStrings, "DAMAGED_SETUP",
+       "The setup file is damaged or incomplete; nothing was changed."},
+      {LangSection::kStrings, "ALREADY_RUNNING",
+       "Another Halvane Enterprise setup program is already running. Wait until it has "
+       "finished, then try again."},
       {LangSection::kCaptions, "TFormMain", "Halvane Professional Setup"},
       {LangSection::kCaptions, "PanelPicFrame", ""},
       {LangSection::kCaptions, "PanelPic", "PanelPic"},
@@ -108,7 +113,7 @@ TEST(Catalogue, MainWindowTexts) {
     EXPECT_EQ((*texts)[0], c.english) << c.key;
     EXPECT_EQ((*texts)[1], "") << c.key;
   }
-  const size_t counts[kNumOfSections] = {8, 9, 0, 5, 0, 15, 18, 1, 0, 0, 5};
+  const size_t counts[kNumOfSections] = {8, 9, 0, 5, 0, 15, 20, 1, 0, 0, 5};
   for (int s = 0; s < kNumOfSections; ++s) {
     EXPECT_EQ(table.Entries(static_cast<LangSection>(s)).size(), counts[s]) << s;
   }

@@ -60,6 +60,11 @@ class MemoryEnv : public platform::Env {
   int Random() override { return 0; }
   int64_t Now() override { return 0; }
   std::string LocalTimeText() override { return "Thu Jan  1 00:00:00 1970\n"; }
+  platform::LocalTime CurrentLocalTime() override { return {1970, 1, 1}; }
+  // The language tests write no dates.
+  std::string FormatLocalTime(const platform::LocalTime&, platform::TimeTextFormat) override {
+    return "";
+  }
 
  private:
   static std::string Key(const std::string& path);

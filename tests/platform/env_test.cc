@@ -447,5 +447,42 @@ TEST(EnvSystemTest, ClocksLocaleAndFolders) {
   }
 }
 
+TEST(EnvSystemTest, LocalTimeAndItsTexts) {
+  Env* env = Env::Default();
+  LocalTime now = env->CurrentLocalTime();
+  EXPECT_TRUE(IsValidLocalTime(now));
+  EXPECT_GE(now.year, 2020);
+  // The ctime text ends with the year (the two clocks were read a moment
+  // apart; a test run at the turn of a year may see them differ).
+  std::string text = env->LocalTimeText();
+  ASSERT_EQ(text.size(), 25u);
+  EXPECT_EQ(text.substr(20, 4), std::to_string(now.year));
+
+  LocalTime morning{2024, 3, 7, 9, 5, 4, 0};
+  std::string date = env->FormatLocalTime(morning, TimeTextFormat::kShortDate);
+  std::string time = env->FormatLocalTime(morning, TimeTextFormat::kLongTime);
+  EXPECT_NE(date.find("2024"), std::string::npos) << date;
+  EXPECT_NE(date.find('3'), std::string::npos) << date;
+  EXPECT_NE(date.find('7'), std::string::npos) << date;
+  EXPECT_EQ(date.find(':'), std::string::npos) << date;
+  EXPECT_NE(time.find("05"), std::string::npos) << time;
+  EXPECT_NE(time.find("04"), std::string::npos) << time;
+  EXPECT_EQ(time.find("2024"), std::string::npos) << time;
+  EXPECT_FALSE(env->FormatLocalTime({2024, 2, 29}, TimeTextFormat::kShortDate).empty());
+
+  const LocalTime invalid[] = {
+      {2024, 13, 1},       {2024, 0, 1},
+      {2023, 2, 29},       {2024, 4, 31},
+      {1600, 1, 1},        {2024, 1, 1, 24},
+      {2024, 1, 1, 0, 60}, {2024, 1, 1, 0, 0, 60},
+      {2024, 1, 0},        {2024, 1, 1, 0, 0, 0, 1000},
+  };
+  for (const LocalTime& bad : invalid) {
+    EXPECT_FALSE(IsValidLocalTime(bad)) << bad.year << "-" << bad.month << "-" << bad.day;
+    EXPECT_EQ(env->FormatLocalTime(bad, TimeTextFormat::kShortDate), "");
+    EXPECT_EQ(env->FormatLocalTime(bad, TimeTextFormat::kLongTime), "");
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -14,12 +14,15 @@
 // - a symbolic link reports the attributes of what it leads to plus
 //   kAttributeReparsePoint, as a Windows symbolic link does;
 // - locale: 0x0411 (Japanese) when LANG starts with "ja", else 0x0409, and
-//   the ANSI code page of that locale (932, else 1252).
+//   the ANSI code page of that locale (932, else 1252);
+// - dates and times as text: the fixed layouts "2024-03-07" and "09:05:04",
+//   whatever the locale, so that native tests know what to expect.
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -163,6 +166,36 @@ class PosixEnv : public Env {
     time_t now = std::time(nullptr);
     char text[32];
     if (!ctime_r(&now, text)) return "";
+    return text;
+  }
+
+  LocalTime CurrentLocalTime() override {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local;
+    LocalTime time;
+    if (!localtime_r(&now.tv_sec, &local)) return time;
+    time.year = static_cast<uint16_t>(local.tm_year + 1900);
+    time.month = static_cast<uint16_t>(local.tm_mon + 1);
+    time.day = static_cast<uint16_t>(local.tm_mday);
+    time.hour = static_cast<uint16_t>(local.tm_hour);
+    time.minute = static_cast<uint16_t>(local.tm_min);
+    // A leap second is shown as the last second of its minute.
+    time.second = static_cast<uint16_t>(local.tm_sec < 60 ? local.tm_sec : 59);
+    time.millisecond = static_cast<uint16_t>(now.tv_nsec / 1000000);
+    return time;
+  }
+
+  std::string FormatLocalTime(const LocalTime& time, TimeTextFormat format) override {
+    if (!IsValidLocalTime(time)) return "";
+    char text[32];
+    if (format == TimeTextFormat::kShortDate) {
+      std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{time.year}, unsigned{time.month},
+                    unsigned{time.day});
+    } else {
+      std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{time.hour}, unsigned{time.minute},
+                    unsigned{time.second});
+    }
     return text;
   }
 };

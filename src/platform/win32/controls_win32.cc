@@ -1,10 +1,12 @@
 // The wizard's controls on Windows: the application-wide cursor (kept here
-// and shown with SetCursor), a picture control of its own window class that
-// paints a device-independent bitmap stretched over its client area, and the
+// and shown with SetCursor), a windowed picture control of its own window
+// class that paints its bitmap stretched over its client area, and the
 // read-only RichEdit 2.0 control that reads RTF through EM_STREAMIN.
 #include <cstring>
 
 #include "platform/ui.h"
+#include "platform/win32/control_base.h"
+#include "platform/win32/dib_picture.h"
 #include "platform/win32/windows_api.h"
 // After windows.h, whose definitions it needs.
 #include <richedit.h>
@@ -18,22 +20,10 @@ const char* SystemCursorFor(int16_t cursor) {
   return cursor == kCursorHourGlass ? IDC_WAIT : IDC_ARROW;
 }
 
-HWND CreateControl(const char* window_class, DWORD style, WindowHandle parent, const Rect& bounds) {
-  style |= parent != nullptr ? WS_CHILD | WS_VISIBLE : WS_POPUP;
-  return CreateWindowExA(0, window_class, "", style, bounds.left, bounds.top, bounds.width,
-                         bounds.height, static_cast<HWND>(parent), nullptr,
-                         GetModuleHandleA(nullptr), nullptr);
-}
-
 constexpr char kPictureClass[] = "TrPictureControl";
 
-class Win32Picture : public PictureControl {
+class Win32Picture : public win32::WindowedControl<PictureControl> {
  public:
-  ~Win32Picture() override {
-    if (window_ != nullptr) DestroyWindow(window_);
-    if (bitmap_ != nullptr) DeleteObject(bitmap_);
-  }
-
   bool Create(WindowHandle parent, const Rect& bounds) {
     WNDCLASSA window_class = {};
     window_class.lpfnWndProc = Procedure;
@@ -41,50 +31,22 @@ class Win32Picture : public PictureControl {
     window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     window_class.lpszClassName = kPictureClass;
     RegisterClassA(&window_class);  // fails harmlessly when already registered
-    window_ = CreateControl(kPictureClass, 0, parent, bounds);
-    if (window_ == nullptr) return false;
+    if (!CreateWindowed(kPictureClass, 0, static_cast<HWND>(parent), bounds)) return false;
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     return true;
   }
 
   bool ShowPicture(uint32_t width, uint32_t height, uint32_t row_bytes,
                    const uint8_t* pixels) override {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // rows from the top down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr) return false;
-    uint32_t stride = (width * 3 + 3) & ~3u;
-    for (uint32_t y = 0; y < height; ++y) {
-      std::memcpy(static_cast<uint8_t*>(bits) + y * stride, pixels + y * row_bytes, width * 3);
-    }
-    if (bitmap_ != nullptr) DeleteObject(bitmap_);
-    bitmap_ = bitmap;
-    bits_ = static_cast<const uint8_t*>(bits);
-    width_ = width;
-    height_ = height;
+    if (!picture_.Set(width, height, row_bytes, pixels)) return false;
     InvalidateRect(window_, nullptr, TRUE);
     return true;
   }
-
   bool PictureSize(uint32_t* width, uint32_t* height) override {
-    if (bitmap_ == nullptr) return false;
-    *width = width_;
-    *height = height_;
-    return true;
+    return picture_.Size(width, height);
   }
-
   bool PicturePixel(uint32_t x, uint32_t y, uint32_t* rgb) override {
-    if (bitmap_ == nullptr || x >= width_ || y >= height_) return false;
-    GdiFlush();
-    const uint8_t* pixel = bits_ + y * ((width_ * 3 + 3) & ~3u) + x * 3;
-    *rgb = static_cast<uint32_t>(pixel[2]) << 16 | pixel[1] << 8 | pixel[0];
-    return true;
+    return picture_.Pixel(x, y, rgb);
   }
 
  private:
@@ -93,18 +55,7 @@ class Win32Picture : public PictureControl {
     HDC target = BeginPaint(window_, &paint);
     RECT client;
     GetClientRect(window_, &client);
-    if (bitmap_ == nullptr) {
-      FillRect(target, &client, GetSysColorBrush(COLOR_BTNFACE));
-    } else {
-      HDC source = CreateCompatibleDC(target);
-      HGDIOBJ previous = SelectObject(source, bitmap_);
-      SetStretchBltMode(target, HALFTONE);
-      SetBrushOrgEx(target, 0, 0, nullptr);
-      StretchBlt(target, 0, 0, client.right, client.bottom, source, 0, 0, static_cast<int>(width_),
-                 static_cast<int>(height_), SRCCOPY);
-      SelectObject(source, previous);
-      DeleteDC(source);
-    }
+    if (!picture_.Draw(target, client)) FillRect(target, &client, GetSysColorBrush(COLOR_BTNFACE));
     EndPaint(window_, &paint);
   }
 
@@ -119,11 +70,7 @@ class Win32Picture : public PictureControl {
     return DefWindowProcA(window, message, wparam, lparam);
   }
 
-  HWND window_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  const uint8_t* bits_ = nullptr;
-  uint32_t width_ = 0;
-  uint32_t height_ = 0;
+  win32::DibPicture picture_;
 };
 
 // EM_STREAMIN and EM_STREAMOUT move the document through these callbacks.
@@ -160,12 +107,8 @@ DWORD CALLBACK WriteToBuffer(DWORD_PTR cookie, LPBYTE source, LONG count, LONG* 
   return 0;
 }
 
-class Win32RichText : public RichTextControl {
+class Win32RichText : public win32::WindowedControl<RichTextControl> {
  public:
-  ~Win32RichText() override {
-    if (window_ != nullptr) DestroyWindow(window_);
-  }
-
   bool Create(WindowHandle parent, const Rect& bounds) {
     // The control's class lives in riched20.dll, which stays loaded. It is
     // loaded from the system folder by full path: by bare name the loader
@@ -173,9 +116,8 @@ class Win32RichText : public RichTextControl {
     // beside a downloaded setup program would run instead.
     static HMODULE library = LoadLibraryA(SystemLibraryPath("riched20.dll").c_str());
     if (library == nullptr) return false;
-    window_ =
-        CreateControl(RICHEDIT_CLASSA, ES_MULTILINE | ES_READONLY | WS_VSCROLL, parent, bounds);
-    return window_ != nullptr;
+    return CreateWindowed(RICHEDIT_CLASSA, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL,
+                          static_cast<HWND>(parent), bounds);
   }
 
   bool LoadRtf(const std::string& rtf) override {
@@ -185,6 +127,19 @@ class Win32RichText : public RichTextControl {
     if (StreamIn(rtf)) return true;
     StreamIn(previous.bytes);
     return false;
+  }
+
+  void Clear() override { SetWindowTextA(window_, ""); }
+
+  void AddLine(const std::string& text) override {
+    const bool empty = GetWindowTextLengthA(window_) == 0;
+    const std::string line = empty ? text : "\r\n" + text;
+    SendMessageA(window_, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+    SendMessageA(window_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+  }
+
+  void SetBackgroundColour(uint32_t rgb) override {
+    SendMessageA(window_, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(win32::ColourRef(rgb)));
   }
 
   std::string PlainTextUtf8() override {
@@ -212,11 +167,17 @@ class Win32RichText : public RichTextControl {
     SendMessageA(window_, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&in));
     return in.dwError == 0;
   }
-
-  HWND window_ = nullptr;
 };
 
 }  // namespace
+
+namespace win32 {
+
+HCURSOR AppCursorHandle() {
+  return app_cursor == kCursorDefault ? nullptr : LoadCursorA(nullptr, SystemCursorFor(app_cursor));
+}
+
+}  // namespace win32
 
 int16_t AppCursor() { return app_cursor; }
 

@@ -1,8 +1,9 @@
 // The platform interface on Windows: files through CreateFileA and friends
 // with shared reading and exclusive writing, copies, renames and folder
 // searches, free space, file times converted between universal time and the
-// local DOS date/time, system folders, environment variables, locale and the
-// C runtime's clock and random generator.
+// local DOS date/time, system folders, environment variables, locale, the C
+// runtime's clock and random generator, and dates and times written in the
+// user's formats.
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -134,6 +135,44 @@ class Win32Env : public Env {
     std::time_t now = std::time(nullptr);
     const char* text = std::ctime(&now);
     return text == nullptr ? std::string() : std::string(text);
+  }
+
+  LocalTime CurrentLocalTime() override {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    LocalTime time;
+    time.year = now.wYear;
+    time.month = now.wMonth;
+    time.day = now.wDay;
+    time.hour = now.wHour;
+    time.minute = now.wMinute;
+    time.second = now.wSecond;
+    time.millisecond = now.wMilliseconds;
+    return time;
+  }
+
+  std::string FormatLocalTime(const LocalTime& time, TimeTextFormat format) override {
+    if (!IsValidLocalTime(time)) return "";
+    SYSTEMTIME system = {};
+    system.wYear = time.year;
+    system.wMonth = time.month;
+    system.wDay = time.day;
+    system.wHour = time.hour;
+    system.wMinute = time.minute;
+    system.wSecond = time.second;
+    system.wMilliseconds = time.millisecond;
+    // The day of the week is not given; formats that name it need it right.
+    FILETIME file_time;
+    if (!SystemTimeToFileTime(&system, &file_time) || !FileTimeToSystemTime(&file_time, &system)) {
+      return "";
+    }
+    char text[128];
+    int length = format == TimeTextFormat::kShortDate
+                     ? GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &system, nullptr, text,
+                                      sizeof text)
+                     : GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &system, nullptr, text, sizeof text);
+    // The length counts the terminating zero.
+    return length > 0 ? std::string(text, length - 1) : std::string();
   }
 };
 
