@@ -25,7 +25,8 @@ TRDex::TRDex(const std::string& file_name, const std::string& password, uint32_t
     : env_(env),
       file_(env),
       work_(env),
-      codec_(new Codec),
+      packer_(new TRRecordPacker),
+      restorer_(new TRRecordRestorer),
       file_name_(file_name),
       start_(start_offset),
       default_key_(kBuiltInKey),
@@ -391,7 +392,7 @@ bool TRDex::ReadRecord(int32_t id, void* buffer, uint32_t* size) {
   // shorter than them.
   TRStoredRecord stored;
   if (!ReadStored(index, &stored)) return false;
-  status_ = codec_->restorer.Restore(&stored, active_key_, static_cast<uint8_t*>(buffer));
+  status_ = restorer_->Restore(&stored, active_key_, static_cast<uint8_t*>(buffer));
   if (status_ != 0) return false;
   *size = data_length;
   return true;

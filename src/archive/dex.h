@@ -34,37 +34,17 @@
 #include <vector>
 
 #include "archive/cypher.h"
+#include "archive/dex_codec.h"
 #include "archive/dex_format.h"
+#include "archive/dex_status.h"
 #include "archive/file.h"
 #include "archive/replacement.h"
 #include "platform/env.h"
 
 namespace archive {
 
-// Container status codes.
-constexpr uint32_t DEX_BAD_MAGIC = 0x20100000u;     // not a container
-constexpr uint32_t DEX_BAD_KIND = 0x20200000u;      // a kind is required and differs
-constexpr uint32_t DEX_NO_TABLE = 0x20400000u;      // no record table loaded
-constexpr uint32_t DEX_BAD_PASSWORD = 0x20500000u;  // protected: no or wrong password
-constexpr uint32_t DEX_BAD_CHECKSUM = 0x20600000u;  // header or record checksum differs
-// The container's structure is damaged: the table or a record lies outside
-// the file, before the end of the header, or overlaps another; or a record
-// that carries the compressed-block magic does not decode to its data length.
-constexpr uint32_t DEX_BAD_RECORD = 0x20700000u;
-// What was written did not read back as it was written: nothing was changed.
-constexpr uint32_t DEX_BAD_WRITE = 0x20800000u;
-
 // Size of the record table of a new container: 8 entries.
 constexpr uint32_t kDefaultTableSize = 256;
-
-// A record as it lies in the file, read but not yet checked, unscrambled or
-// decoded: its stored bytes and what its table entry says of them.
-struct TRStoredRecord {
-  std::vector<uint8_t> bytes;  // StoredLength bytes
-  uint32_t data_length = 0;
-  uint32_t flags = 0;
-  uint32_t checksum = 0;
-};
 
 class TRDex {
  public:
@@ -190,8 +170,6 @@ class TRDex {
   platform::Env* Env() const { return env_; }
 
  private:
-  struct Codec;
-
   // The file reads and writes go to: the changed copy while there is one.
   TRFile& Io() { return work_.IsActive() ? work_.File() : file_; }
   // Makes the changed copy before the first change of a write session;
@@ -249,7 +227,9 @@ class TRDex {
   bool new_file_ = false;             // the changed copy makes a new file
   std::vector<int32_t> written_ids_;  // records written into the copy
   TRCypher cypher_;
-  std::unique_ptr<Codec> codec_;
+  // Held apart for their size (their models are large).
+  std::unique_ptr<TRRecordPacker> packer_;
+  std::unique_ptr<TRRecordRestorer> restorer_;
   std::string file_name_;
   uint32_t start_ = 0;
   DexHeader header_;

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "archive/cypher.h"
-#include "archive/dex.h"
+#include "archive/dex_format.h"
+#include "archive/dex_status.h"
 #include "codec/compress.h"
 #include "codec/decompress.h"
 
@@ -25,6 +26,15 @@ constexpr uint32_t kMaxPlainRecordLength = 64;
 // Whether the (unscrambled) stored bytes of a record with STORE_COMPRESS
 // begin with the compressed-block magic.
 bool IsCompressedRecord(const std::vector<uint8_t>& stored);
+
+// A record as it lies in the file, read but not yet checked, unscrambled or
+// decoded: its stored bytes and what its table entry says of them.
+struct TRStoredRecord {
+  std::vector<uint8_t> bytes;  // StoredLength bytes
+  uint32_t data_length = 0;
+  uint32_t flags = 0;
+  uint32_t checksum = 0;
+};
 
 // Turns stored records back into their data. Not shared between threads.
 class TRRecordRestorer {
@@ -64,11 +74,6 @@ class TRRecordPacker {
  private:
   codec::TRCompress compress_;
   TRCypher cypher_;
-};
-
-struct TRDex::Codec {
-  TRRecordPacker packer;
-  TRRecordRestorer restorer;
 };
 
 }  // namespace archive

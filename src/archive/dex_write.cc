@@ -110,8 +110,8 @@ bool TRDex::OpenToWrite() {
 bool TRDex::WriteRecord(int32_t id, const void* data, uint32_t length) {
   if (!IsRecordId(id) || !OpenToWrite()) return false;
   TRStoredRecord record;
-  return codec_->packer.Pack(static_cast<const uint8_t*>(data), length, header_.StoreFlags,
-                             active_key_, &record) &&
+  return packer_->Pack(static_cast<const uint8_t*>(data), length, header_.StoreFlags, active_key_,
+                       &record) &&
          WriteStoredRecord(id, record);
 }
 
