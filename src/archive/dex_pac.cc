@@ -2,11 +2,14 @@
 // adding and deleting members. Extraction is in dex_pac_extract.cc.
 #include "archive/dex_pac.h"
 
+#include <functional>
+
 #include "archive/block_pool.h"
 #include "common/ascii_case.h"
 #include "platform/thread.h"
 
 namespace archive {
+
 const char* PacErrorText(PacError error) {
   switch (error) {
     case PacError::kNone:
@@ -124,7 +127,7 @@ bool TRDexPac::OpenRead() {
   if (!BeginRead()) return FailOpen(OpenFailure());
   // A password for a package without one is a mistake of the caller's.
   if (!IsProtected() && HasPassword()) return FailOpen(PacError::kNoPassword);
-  if (!LoadDirectory() || !LoadChains()) return FailOpen(PacError::kDamaged);
+  if (!LoadTables()) return FailOpen(PacError::kDamaged);
   return true;
 }
 
@@ -139,7 +142,7 @@ bool TRDexPac::OpenUpdate() {
   } else if (!CreateContainer(table_size_, false)) {
     return Fail(PacError::kRecord);
   }
-  if (!LoadDirectory() || !LoadChains()) return FailOpen(PacError::kDamaged);
+  if (!LoadTables()) return FailOpen(PacError::kDamaged);
   return true;
 }
 
@@ -183,43 +186,36 @@ bool TRDexPac::Close() {
   return true;
 }
 
-bool TRDexPac::ReadTableRecord(int32_t id, std::vector<uint8_t>* bytes) {
-  bytes->clear();
+bool TRDexPac::ReadTableRecord(int32_t id, size_t piece_size,
+                               const std::function<void(const uint8_t*)>& take) {
   if (!HasRecord(id)) return true;
   uint32_t size = RecordSize(id);
   if (size > kMaxTableRecord) return false;
   // Some slack keeps the buffer non-empty, so an empty record still gets a
   // valid buffer pointer.
-  bytes->resize(size + 4);
-  uint32_t length = static_cast<uint32_t>(bytes->size());
-  if (!ReadRecord(id, bytes->data(), &length) || length != size) return false;
-  bytes->resize(size);
+  std::vector<uint8_t> bytes(size + 4);
+  uint32_t length = static_cast<uint32_t>(bytes.size());
+  if (!ReadRecord(id, bytes.data(), &length) || length != size) return false;
+  for (size_t at = 0; at + piece_size <= size; at += piece_size) take(bytes.data() + at);
   return true;
 }
 
 // A package without record 1 has an empty directory. A directory record that
 // exists but cannot be read makes the open fail: carrying on would show blank
-// items and, after a change, save them over the real ones.
-bool TRDexPac::LoadDirectory() {
+// items and, after a change, save them over the real ones. Chain words 0 and
+// 1 stand for records 1 and 2 and always exist, so that no member block is
+// ever given the id of the directory or the chain table.
+bool TRDexPac::LoadTables() {
   if (loaded_) return true;
   directory_.clear();
-  std::vector<uint8_t> bytes;
-  if (!ReadTableRecord(RECORD_DIRECTORY, &bytes)) return false;
-  for (size_t at = 0; at + TRDexPacDirItem::kSize <= bytes.size(); at += TRDexPacDirItem::kSize) {
-    directory_.push_back(TRDexPacDirItem::Decode(bytes.data() + at));
-  }
-  return true;
-}
-
-// Words 0 and 1 stand for records 1 and 2 and always exist, so that no
-// member block is ever given the id of the directory or the chain table.
-bool TRDexPac::LoadChains() {
-  if (loaded_) return true;
   chains_.clear();
-  std::vector<uint8_t> bytes;
-  if (!ReadTableRecord(RECORD_CHAINS, &bytes)) return false;
-  for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
-    chains_.push_back(static_cast<int32_t>(LoadLe32(bytes.data() + at)));
+  if (!ReadTableRecord(
+          RECORD_DIRECTORY, TRDexPacDirItem::kSize,
+          [this](const uint8_t* item) { directory_.push_back(TRDexPacDirItem::Decode(item)); }) ||
+      !ReadTableRecord(RECORD_CHAINS, 4, [this](const uint8_t* word) {
+        chains_.push_back(static_cast<int32_t>(LoadLe32(word)));
+      })) {
+    return false;
   }
   while (chains_.size() < 2) chains_.push_back(kChainEnd);
   loaded_ = true;

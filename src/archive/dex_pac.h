@@ -38,6 +38,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,12 +202,14 @@ class TRDexPac : public TRDex {
   // After a container operation returned false: kRecord, unloading the
   // package when the container dropped the changes.
   bool FailRecord();
-  // The whole data of record `id` (the directory or the chain table) into
-  // `bytes`: empty when the record is absent; false when it is larger than
-  // kMaxTableRecord or cannot be read whole.
-  bool ReadTableRecord(int32_t id, std::vector<uint8_t>* bytes);
-  bool LoadDirectory();
-  bool LoadChains();
+  // Reads record `id` (the directory or the chain table) whole and hands
+  // `take` each whole piece of `piece_size` bytes in turn: none when the
+  // record is absent; false when it is larger than kMaxTableRecord or cannot
+  // be read whole.
+  bool ReadTableRecord(int32_t id, size_t piece_size,
+                       const std::function<void(const uint8_t*)>& take);
+  // Loads the directory and the chain table, unless they are loaded.
+  bool LoadTables();
   // Index of the first item named `name` (letter case ignored), or -1.
   long FindItem(const std::string& name) const;
   int32_t NewBlockId();
