@@ -25,8 +25,8 @@ native() {
     -DTR_BENCH=OFF >/dev/null
   cmake --build build/optimised -j "$jobs" --target codec_test
   build/optimised/tests/codec/codec_test --gtest_brief=1
-  # The threads under ThreadSanitizer: the thread door, and blocks decoded
-  # on worker threads.
+  # The threads under ThreadSanitizer: the thread door, and blocks packed
+  # and decoded on worker threads.
   cmake -S . -B build/tsan -G Ninja -DTR_THREAD_SANITIZE=ON -DTR_BENCH=OFF >/dev/null
   cmake --build build/tsan -j "$jobs" --target platform_test archive_test
   build/tsan/tests/platform/platform_test --gtest_filter='ThreadTest.*' --gtest_brief=1
