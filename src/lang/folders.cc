@@ -1,10 +1,10 @@
 // Path and folder helpers of the language module.
 #include "lang/folders.h"
 
+#include "common/code_page_bytes.h"
+
 namespace lang {
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool FolderExists(platform::Env* env, const std::string& folder) {
   const uint32_t attributes = env->GetFileAttributes(folder);
@@ -27,7 +27,7 @@ bool FileExists(platform::Env* env, const std::string& path) {
 
 bool ForceDirectories(platform::Env* env, const std::string& folder) {
   std::string path = folder;
-  while (!path.empty() && IsSeparator(path.back())) path.pop_back();
+  while (!path.empty() && common::IsPathSeparator(path.back())) path.pop_back();
   // A drive ("C:") or the root needs no creating.
   if (path.empty() || path.back() == ':') return true;
   if (FolderExists(env, path)) return true;
