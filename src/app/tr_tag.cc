@@ -88,10 +88,7 @@ bool TRTag::StoreTagRecord(const std::string& path, const uint8_t* record, uint3
   uint32_t attributes = env_->GetFileAttributes(path);
   // A missing program is not tagged: a new file under its name would pass
   // for a customised program.
-  if (attributes == platform::kInvalidAttributes ||
-      (attributes & platform::kAttributeDirectory) != 0) {
-    return false;
-  }
+  if (!platform::IsFileAttributes(attributes)) return false;
   WritableForNow writable(env_, path, attributes);
   if (writable.Failed()) return false;
   try {

@@ -129,15 +129,11 @@ std::string InstallSandbox::ReadFile(const std::string& path) {
 }
 
 bool InstallSandbox::FileExists(const std::string& path) {
-  uint32_t attributes = env_.GetFileAttributes(path);
-  return attributes != platform::kInvalidAttributes &&
-         (attributes & platform::kAttributeDirectory) == 0;
+  return platform::FileExists(&env_, path);
 }
 
 bool InstallSandbox::FolderExists(const std::string& path) {
-  uint32_t attributes = env_.GetFileAttributes(path);
-  return attributes != platform::kInvalidAttributes &&
-         (attributes & platform::kAttributeDirectory) != 0;
+  return platform::FolderExists(&env_, path);
 }
 
 uint32_t InstallSandbox::DosTime(const std::string& path) {

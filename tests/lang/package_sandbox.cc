@@ -58,15 +58,11 @@ std::string PackageSandbox::ReadFile(const std::string& path) {
 }
 
 bool PackageSandbox::FileExists(const std::string& path) {
-  const uint32_t attributes = env_.GetFileAttributes(path);
-  return attributes != platform::kInvalidAttributes &&
-         (attributes & platform::kAttributeDirectory) == 0;
+  return platform::FileExists(&env_, path);
 }
 
 bool PackageSandbox::FolderExists(const std::string& path) {
-  const uint32_t attributes = env_.GetFileAttributes(path);
-  return attributes != platform::kInvalidAttributes &&
-         (attributes & platform::kAttributeDirectory) != 0;
+  return platform::FolderExists(&env_, path);
 }
 
 std::string PackageSandbox::BuildPackage(const std::string& name, const Members& members,

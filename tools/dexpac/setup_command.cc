@@ -94,9 +94,7 @@ bool FileSize(const std::string& path, uint32_t* size) {
 // distinct names.
 bool GatherPayload(const std::string& folder, const Names& names, std::vector<Source>* files,
                    std::string* error) {
-  uint32_t attributes = ToolEnv()->GetFileAttributes(folder);
-  if (attributes == platform::kInvalidAttributes ||
-      (attributes & platform::kAttributeDirectory) == 0) {
+  if (!platform::FolderExists(ToolEnv(), folder)) {
     *error = "'" + folder + "' is not a folder";
     return false;
   }
@@ -121,9 +119,7 @@ bool GatherPayload(const std::string& folder, const Names& names, std::vector<So
 // The checks on STUB and OUT that need no work done yet.
 bool CheckStubAndOutput(const std::string& stub, const std::string& folder,
                         const std::string& output, std::string* error) {
-  uint32_t attributes = ToolEnv()->GetFileAttributes(stub);
-  if (attributes == platform::kInvalidAttributes ||
-      (attributes & platform::kAttributeDirectory) != 0) {
+  if (!platform::FileExists(ToolEnv(), stub)) {
     *error = "'" + stub + "' is not a regular file";
     return false;
   }
