@@ -1,6 +1,7 @@
 // The install run's journal; see install_journal.h.
 #include "install/install_journal.h"
 
+#include "common/code_page_bytes.h"
 #include "install/file_removal.h"
 #include "install/install_paths.h"
 
@@ -8,7 +9,7 @@ namespace install {
 namespace {
 
 std::string WithoutSeparator(std::string folder) {
-  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  while (folder.size() > 1 && common::IsPathSeparator(folder.back())) folder.pop_back();
   return folder;
 }
 
