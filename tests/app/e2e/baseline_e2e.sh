@@ -3,9 +3,10 @@
 # installed as a user installs it and removed again with /uninstall, leaves
 # the machine as it found it. In a Wine prefix of its own, made fresh, so
 # that no other test's files come and go in between: every file and folder
-# of drive C (path and size) and the software keys of both registry hives
-# are recorded before and compared after each round, and every difference
-# must be one of the few listed below with its reason.
+# of drive C (path and size), the software keys of both registry hives and
+# the session manager's key (deletions at the next restart) are recorded
+# before and compared after each round, and every difference must be one
+# of the few listed below with its reason.
 #
 #   baseline_e2e.sh     (TR_SHIPPED_TREE is the shipped build with setup.exe; the
 #                        rest of the environment as e2e_lib.sh says, with
@@ -35,7 +36,9 @@ record() {
       -printf 'file %P %s\n')
     # Written by Wine, which may run as another user: into the work folder.
     local hive export="$work/hive.reg"
-    for hive in 'HKLM\Software' 'HKCU\Software'; do
+    # The software keys, and where deletions at the next restart wait.
+    for hive in 'HKLM\Software' 'HKCU\Software' \
+      'HKLM\System\CurrentControlSet\Control\Session Manager'; do
       rm -f "$export"
       wine_run reg export "$hive" "Z:${export//\//\\}" >/dev/null 2>&1 ||
         fail "cannot export $hive"
