@@ -139,7 +139,7 @@ on_display() {
   if [ -n "${DEMO_PRIVATE_DISPLAY:-}" ]; then install_unattended; else install_with_wizard; fi
   say "installed:"
   show_installation
-  say "removing it: setup.exe /uninstall"
+  say "removing it: setup.exe /uninstall, which says so in a box (OK closes it)"
   local code
   code="$(run_setup /uninstall)"
   [ "$code" = 0 ] || fail "setup.exe /uninstall ended with exit code $code (README.md, exit codes)"
