@@ -108,7 +108,8 @@ check_reproducible() {
   rm -rf "$copies"
   for copy in a/tree another-folder/tree; do
     mkdir -p "$copies/$copy"
-    tar -C "$root" --exclude='./build*' --exclude=./.git --exclude=./out -cf - . |
+    tar -C "$root" --exclude='./build*' --exclude=./.git --exclude=./out \
+      --exclude=./fuzz/corpus-run -cf - . |
       tar -C "$copies/$copy" -xf -
     (
       cd "$copies/$copy"
