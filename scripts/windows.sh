@@ -5,8 +5,9 @@
 #   scripts/windows.sh build   libjpeg for the target, a dexpac for this machine,
 #                              then both Windows trees and build/win32/setup.exe
 #   scripts/windows.sh shipped the same without the test tree: only what ships
-#   scripts/windows.sh test    build, a fresh Wine prefix, every test under Wine,
-#                              and the import check of the shipped programs
+#   scripts/windows.sh test    build, the import check of the shipped programs,
+#                              the reproducibility check, a fresh Wine prefix
+#                              and every test under Wine
 #   scripts/windows.sh imports list what the shipped programs import from DLLs
 #   scripts/windows.sh reproducible
 #                              setup.exe built from two copies of the tree in
@@ -20,7 +21,7 @@
 #                the demo payload (demo/payload/) and setup.exe made from it
 #   win32-test/  test programs, posix thread model (GoogleTest needs std::mutex)
 #   reproducible/ the two copies of the tree, kept only when they differ
-#   wine/        the Wine prefix, made anew by every test run
+#   wine/        the Wine prefix, made anew by every test run (wine-prefix.sh)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
