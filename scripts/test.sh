@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test suite: the native build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, and the
-# Windows build under Wine. Each stage installs the prerequisites it needs.
+# UndefinedBehaviorSanitizer (and the threaded tests again under
+# ThreadSanitizer), the fuzz targets for a bounded time, and the Windows
+# build under Wine. Each stage installs the prerequisites it needs.
 #
 #   scripts/test.sh [native|fuzz|windows]...   (default: all three)
 #
@@ -24,6 +25,12 @@ native() {
     -DTR_BENCH=OFF >/dev/null
   cmake --build build/optimised -j "$jobs" --target codec_test
   build/optimised/tests/codec/codec_test --gtest_brief=1
+  # The threads under ThreadSanitizer: the thread door, and blocks packed
+  # and decoded on worker threads.
+  cmake -S . -B build/tsan -G Ninja -DTR_THREAD_SANITIZE=ON -DTR_BENCH=OFF >/dev/null
+  cmake --build build/tsan -j "$jobs" --target platform_test archive_test
+  build/tsan/tests/platform/platform_test --gtest_filter='ThreadTest.*' --gtest_brief=1
+  build/tsan/tests/archive/archive_test --gtest_filter='DexPacParallelTest.*' --gtest_brief=1
 }
 
 fuzz() {

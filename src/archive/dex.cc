@@ -5,7 +5,6 @@
 #include "archive/dex.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "archive/dex_codec.h"
 
@@ -23,9 +22,15 @@ constexpr uint32_t kMinContainerLength = DexHeader::kSize + DexTrailer::kSize;
 
 TRDex::TRDex(const std::string& file_name, const std::string& password, uint32_t start_offset,
              platform::Env* env)
-    : env_(env), file_(env), work_(env), codec_(new Codec) {
-  Reset(file_name, password, start_offset);
-}
+    : env_(env),
+      file_(env),
+      work_(env),
+      packer_(new TRRecordPacker),
+      restorer_(new TRRecordRestorer),
+      file_name_(file_name),
+      start_(start_offset),
+      default_key_(kBuiltInKey),
+      password_key_(KeyFromText(password)) {}
 
 TRDex::~TRDex() {
   try {
@@ -35,15 +40,32 @@ TRDex::~TRDex() {
   }
 }
 
-void TRDex::Reset(const std::string& file_name, const std::string& password,
-                  uint32_t start_offset) {
-  start_ = start_offset;
-  default_key_ = kBuiltInKey;
-  password_key_ = KeyFromText(password);
-  file_name_ = file_name;
-  present_ = file_.CanOpen(file_name_);
-  if (present_ && !BeginRead()) password_accepted_ = status_ != DEX_BAD_PASSWORD;
-  CloseFile();
+bool TRDex::IsPresent() {
+  if (!present_known_) {
+    uint32_t attributes = env_->GetFileAttributes(file_name_);
+    SetPresent(!file_name_.empty() && attributes != platform::kInvalidAttributes &&
+               (attributes & platform::kAttributeDirectory) == 0);
+  }
+  return present_;
+}
+
+void TRDex::ProbeOnce() {
+  if (!probed_ && !open_for_writing_ && IsPresent()) BeginRead();
+}
+
+bool TRDex::IsPasswordAccepted() {
+  ProbeOnce();
+  return password_accepted_;
+}
+
+uint32_t TRDex::StartOffset() {
+  ProbeOnce();
+  return start_;
+}
+
+bool TRDex::TrailerFound() {
+  ProbeOnce();
+  return trailer_found_;
 }
 
 void TRDex::SetStoreOptions(bool compress, bool scramble) {
@@ -59,7 +81,8 @@ bool TRDex::BeginRead() { return Begin(false); }
 bool TRDex::BeginWrite() { return Begin(true); }
 
 bool TRDex::Begin(bool write) {
-  if (write && open_for_writing_) return true;
+  // The file is held: what was loaded is current.
+  if (write ? open_for_writing_ : open_for_reading_) return true;
   // Reading what was changed: the changes are committed first.
   if (open_for_writing_ && !CloseFile()) return false;
   open_for_reading_ = open_for_writing_ = false;
@@ -108,7 +131,7 @@ bool TRDex::CloseFile() {
     } catch (const TFileError& error) {
       close_error.reset(new TFileError(error));
     }
-    work_.Commit(!new_file_);
+    work_.Commit(!new_file_, true);
     new_file_ = false;
     written_ids_.clear();
     if (close_error) throw *close_error;
@@ -125,7 +148,7 @@ void TRDex::DiscardChanges() {
     work_.Abandon();
     // What is in memory described the copy; the file is read again.
     has_table_ = false;
-    if (new_file_) present_ = false;
+    if (new_file_) SetPresent(false);
   }
   new_file_ = false;
   written_ids_.clear();
@@ -188,6 +211,7 @@ bool TRDex::ReadHeader(bool* protected_header) {
     *protected_header = true;
     if (IsZeroKey(password_key_)) {
       status_ = DEX_BAD_PASSWORD;
+      password_accepted_ = false;
       return false;
     }
     cypher_.Apply(bytes + DexHeader::kProtectedOffset,
@@ -195,10 +219,12 @@ bool TRDex::ReadHeader(bool* protected_header) {
     header = DexHeader::Decode(bytes);
     if (header.TableEntry.Id != RECORD_TABLE) {
       status_ = DEX_BAD_PASSWORD;
+      password_accepted_ = false;
       return false;
     }
     active_key_ = password_key_;
   }
+  password_accepted_ = true;
   if (header.ComputeChecksum() != header.HeaderChecksum) {
     status_ = DEX_BAD_CHECKSUM;
     return false;
@@ -273,6 +299,7 @@ void TRDex::SetEntry(int index, const DexTableEntry& entry) {
 }
 
 int TRDex::FindEntry(int32_t id) {
+  ProbeOnce();
   status_ = 0;
   if (!has_table_) {
     status_ = DEX_NO_TABLE;
@@ -299,7 +326,8 @@ uint32_t TRDex::StoredSize(int32_t id) {
   return index < 0 ? 0 : static_cast<uint32_t>(std::max(Entry(index).StoredLength, 0));
 }
 
-std::vector<int32_t> TRDex::RecordIds() const {
+std::vector<int32_t> TRDex::RecordIds() {
+  ProbeOnce();
   std::vector<int32_t> ids;
   for (int i = 0; has_table_ && i < EntryCount(); ++i) {
     int32_t id = Entry(i).Id;
@@ -315,42 +343,57 @@ bool TRDex::ReadAt(uint32_t offset, uint8_t* data, uint32_t length) {
          Io().Read(data, length, &read) && read == length;
 }
 
-bool TRDex::ReadRecord(int32_t id, void* buffer, uint32_t* size) {
+int TRDex::LocateRecord(int32_t id) {
   status_ = 0;
-  if (!IsRecordId(id)) return false;
-  if (!open_for_reading_ && !open_for_writing_ && !BeginRead()) return false;
+  if (!IsRecordId(id)) return -1;
+  if (!open_for_reading_ && !open_for_writing_ && !BeginRead()) return -1;
   int index = FindEntry(id);
-  if (index < 0) return false;
+  if (index >= 0 && Entry(index).DataLength < 0) {
+    status_ = DEX_BAD_RECORD;
+    return -1;
+  }
+  return index;
+}
+
+bool TRDex::ReadStored(int index, TRStoredRecord* record) {
+  // The stored bytes are bounded by the file (see CheckTableGeometry).
   DexTableEntry entry = Entry(index);
-  if (entry.DataLength < 0) {
+  record->bytes.resize(static_cast<uint32_t>(entry.StoredLength));
+  record->data_length = static_cast<uint32_t>(entry.DataLength);
+  record->flags = static_cast<uint32_t>(entry.Flags);
+  record->checksum = static_cast<uint32_t>(entry.Checksum);
+  if (!ReadAt(start_ + static_cast<uint32_t>(entry.Offset), record->bytes.data(),
+              static_cast<uint32_t>(record->bytes.size()))) {
     status_ = DEX_BAD_RECORD;
     return false;
   }
-  uint32_t data_length = static_cast<uint32_t>(entry.DataLength);
+  return true;
+}
+
+bool TRDex::ReadStoredRecord(int32_t id, uint32_t max_stored_length, TRStoredRecord* record) {
+  int index = LocateRecord(id);
+  if (index < 0) return false;
+  if (static_cast<uint32_t>(Entry(index).StoredLength) > max_stored_length) {
+    status_ = DEX_BAD_RECORD;
+    return false;
+  }
+  return ReadStored(index, record);
+}
+
+bool TRDex::ReadRecord(int32_t id, void* buffer, uint32_t* size) {
+  int index = LocateRecord(id);
+  if (index < 0) return false;
+  uint32_t data_length = static_cast<uint32_t>(Entry(index).DataLength);
   if (*size < data_length) {
     *size = data_length;
     return false;
   }
-  // The stored bytes (bounded by the file, see CheckTableGeometry) are read
-  // apart from the caller's buffer, which may be shorter than them.
-  std::vector<uint8_t> stored(static_cast<uint32_t>(entry.StoredLength));
-  uint32_t stored_length = static_cast<uint32_t>(stored.size());
-  if (!ReadAt(start_ + static_cast<uint32_t>(entry.Offset), stored.data(), stored_length)) {
-    status_ = DEX_BAD_RECORD;
-    return false;
-  }
-  if (ByteSum(stored.data(), stored_length) != static_cast<uint32_t>(entry.Checksum)) {
-    status_ = DEX_BAD_CHECKSUM;
-    return false;
-  }
-  if (entry.Flags & STORE_SCRAMBLE) cypher_.Apply(stored.data(), stored_length, active_key_);
-  bool compressed = (entry.Flags & STORE_COMPRESS) && IsCompressedRecord(stored);
-  if (compressed ? !codec_->Restore(stored, data_length, static_cast<uint8_t*>(buffer))
-                 : data_length > stored_length) {
-    status_ = DEX_BAD_RECORD;
-    return false;
-  }
-  if (!compressed && data_length > 0) std::memcpy(buffer, stored.data(), data_length);
+  // The stored bytes are read apart from the caller's buffer, which may be
+  // shorter than them.
+  TRStoredRecord stored;
+  if (!ReadStored(index, &stored)) return false;
+  status_ = restorer_->Restore(&stored, active_key_, static_cast<uint8_t*>(buffer));
+  if (status_ != 0) return false;
   *size = data_length;
   return true;
 }

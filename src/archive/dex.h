@@ -16,9 +16,15 @@
 // the file was opened for writing; the destructor commits changes that were
 // not dropped. Reading while open for writing reads the changed copy.
 //
+// Constructing an object only stores the path. The file is opened on first
+// need (a read, or a question about its container) and then held: reads,
+// however many, use that one open, and the header and table are read once.
+//
 // Operations report success as a boolean and keep a status code (the DEX_
 // constants below; 0 when none applies). A TFileError from the file layer
-// passes through unchanged. One object belongs to one thread.
+// passes through unchanged. One object belongs to one thread; the stored
+// form of its records may be restored on others (TRStoredRecord,
+// TRRecordRestorer in dex_codec.h).
 #ifndef ARCHIVE_DEX_H_
 #define ARCHIVE_DEX_H_
 
@@ -28,25 +34,14 @@
 #include <vector>
 
 #include "archive/cypher.h"
+#include "archive/dex_codec.h"
 #include "archive/dex_format.h"
+#include "archive/dex_status.h"
 #include "archive/file.h"
 #include "archive/replacement.h"
 #include "platform/env.h"
 
 namespace archive {
-
-// Container status codes.
-constexpr uint32_t DEX_BAD_MAGIC = 0x20100000u;     // not a container
-constexpr uint32_t DEX_BAD_KIND = 0x20200000u;      // a kind is required and differs
-constexpr uint32_t DEX_NO_TABLE = 0x20400000u;      // no record table loaded
-constexpr uint32_t DEX_BAD_PASSWORD = 0x20500000u;  // protected: no or wrong password
-constexpr uint32_t DEX_BAD_CHECKSUM = 0x20600000u;  // header or record checksum differs
-// The container's structure is damaged: the table or a record lies outside
-// the file, before the end of the header, or overlaps another; or a record
-// that carries the compressed-block magic does not decode to its data length.
-constexpr uint32_t DEX_BAD_RECORD = 0x20700000u;
-// What was written did not read back as it was written: nothing was changed.
-constexpr uint32_t DEX_BAD_WRITE = 0x20800000u;
 
 // Size of the record table of a new container: 8 entries.
 constexpr uint32_t kDefaultTableSize = 256;
@@ -55,8 +50,7 @@ class TRDex {
  public:
   // `file_name` may name a missing file. `password` empty means none.
   // `start_offset` 0 lets the trailer probe find an appended container.
-  // `env` is not owned and must outlive the object. Probes the file (may
-  // throw TFileError) and leaves it closed.
+  // `env` is not owned and must outlive the object. Touches no file.
   explicit TRDex(const std::string& file_name, const std::string& password = "",
                  uint32_t start_offset = 0, platform::Env* env = platform::Env::Default());
   // Commits changes that were not dropped, then closes the file (a failure
@@ -65,12 +59,13 @@ class TRDex {
   TRDex(const TRDex&) = delete;
   TRDex& operator=(const TRDex&) = delete;
 
-  // The file could be opened for reading at construction, or a container has
-  // been created since.
-  bool IsPresent() const { return present_; }
+  // The file exists (asked of the system the first time, without opening
+  // it), or a container has been created since.
+  bool IsPresent();
   // False only when the file holds a protected container and the password
-  // given to the constructor was missing or wrong.
-  bool IsPasswordAccepted() const { return password_accepted_; }
+  // given to the constructor was missing or wrong. Reads the header when no
+  // read has yet (may throw TFileError).
+  bool IsPasswordAccepted();
 
   // Kind written at creation and required on open (0 = any).
   void SetKind(int16_t kind) { kind_ = kind; }
@@ -83,8 +78,10 @@ class TRDex {
   void SetRandomKey();
 
   // Open the file read-only / for writing and load header and table.
-  // BeginRead while open for writing commits the changes first. BeginWrite
-  // refuses a file with the read-only attribute (it could not be replaced).
+  // BeginRead while open for reading does nothing: the file is held, so
+  // what was loaded is current. BeginRead while open for writing commits
+  // the changes first. BeginWrite refuses a file with the read-only
+  // attribute (it could not be replaced).
   bool BeginRead();
   bool BeginWrite();
   // Commits the changes made since the file was opened for writing, if any,
@@ -113,6 +110,8 @@ class TRDex {
   // the file cannot be opened).
   bool FindAppended(uint32_t* start, uint32_t* file_size);
 
+  // The record lookups below read the header and table first when no read
+  // has yet.
   // DataLength of record `id`; 0 when there is no such record.
   uint32_t RecordSize(int32_t id);
   // Whether a record `id` exists (also one of data length 0).
@@ -121,14 +120,31 @@ class TRDex {
   // there is no such record.
   uint32_t StoredSize(int32_t id);
   // The ids of all records, in table order (empty when no table is loaded).
-  std::vector<int32_t> RecordIds() const;
+  std::vector<int32_t> RecordIds();
   // Reads record `id` into `buffer`. In: `*size` is the buffer's capacity;
   // out: the data length. A buffer smaller than the data length gives false
   // with `*size` set to the length needed. Never writes past `*size` bytes.
   bool ReadRecord(int32_t id, void* buffer, uint32_t* size);
+  // Reads the stored form of record `id` into `record` (whose buffer is
+  // reused), to be restored with RecordKey() by a TRRecordRestorer. False,
+  // with a status, when there is no such record, it occupies more than
+  // `max_stored_length` bytes (DEX_BAD_RECORD), or its bytes cannot be read.
+  bool ReadStoredRecord(int32_t id, uint32_t max_stored_length, TRStoredRecord* record);
+  // The key of the records read and written now.
+  const CypherKey& RecordKey() const { return active_key_; }
   // Writes or replaces record `id` (not 0, -1 or -2) with the header's store
   // flags. Creates a new file's container when the file is not present.
   bool WriteRecord(int32_t id, const void* data, uint32_t length);
+  // Opens the file for writing, or creates a new file's container when the
+  // file is not present, unless it is open for writing already.
+  bool OpenToWrite();
+  // The store flags records are written with now; valid once OpenToWrite
+  // succeeded.
+  uint32_t RecordFlags() const { return header_.StoreFlags; }
+  // Writes or replaces record `id` with `record`, packed by a
+  // TRRecordPacker with RecordFlags() and RecordKey(), as WriteRecord would
+  // have packed it.
+  bool WriteStoredRecord(int32_t id, const TRStoredRecord& record);
   // Frees the entry of record `id`.
   bool DeleteRecord(int32_t id);
   // BeginWrite, DeleteRecord, CloseFile.
@@ -138,11 +154,12 @@ class TRDex {
 
   // The last status code.
   uint32_t Status() const { return status_; }
+  // These two read the header when no read has yet (may throw TFileError).
   // Start of the container in its file.
-  uint32_t StartOffset() const { return start_; }
+  uint32_t StartOffset();
   // Whether the file ended with a valid trailer when it was first probed:
   // then it holds a container, and a header that does not check is damage.
-  bool TrailerFound() const { return trailer_found_; }
+  bool TrailerFound();
   // Whether the header last read was protected with a password.
   bool IsProtected() const { return protected_; }
   // Whether the constructor was given a password.
@@ -153,8 +170,6 @@ class TRDex {
   platform::Env* Env() const { return env_; }
 
  private:
-  struct Codec;
-
   // The file reads and writes go to: the changed copy while there is one.
   TRFile& Io() { return work_.IsActive() ? work_.File() : file_; }
   // Makes the changed copy before the first change of a write session;
@@ -163,8 +178,18 @@ class TRDex {
   // Whether the changed copy holds, on its disk, the header, table and
   // trailer in memory and every record written since the copy was made.
   bool ChangesReadBack();
-  void Reset(const std::string& file_name, const std::string& password, uint32_t start_offset);
+  // Runs the first read when none has run yet and the file exists.
+  void ProbeOnce();
+  void SetPresent(bool present) {
+    present_ = present;
+    present_known_ = true;
+  }
   bool Begin(bool write);
+  // Index of the entry of `id` after the checks every read makes (open for
+  // reading or writing, a sound data length), or -1 with the status set.
+  int LocateRecord(int32_t id);
+  // Reads the stored bytes of the entry at `index` into `record`.
+  bool ReadStored(int index, TRStoredRecord* record);
   bool ProbeTrailer(uint32_t* start, uint32_t* file_size);
   bool ReadHeader(bool* protected_header);
   bool ReadTable();
@@ -202,7 +227,9 @@ class TRDex {
   bool new_file_ = false;             // the changed copy makes a new file
   std::vector<int32_t> written_ids_;  // records written into the copy
   TRCypher cypher_;
-  std::unique_ptr<Codec> codec_;
+  // Held apart for their size (their models are large).
+  std::unique_ptr<TRRecordPacker> packer_;
+  std::unique_ptr<TRRecordRestorer> restorer_;
   std::string file_name_;
   uint32_t start_ = 0;
   DexHeader header_;
@@ -215,6 +242,7 @@ class TRDex {
   CypherKey password_key_{};
   CypherKey active_key_{};
   bool present_ = false;
+  bool present_known_ = false;
   bool password_accepted_ = true;
   bool probed_ = false;
   bool trailer_found_ = false;

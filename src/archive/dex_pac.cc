@@ -2,18 +2,13 @@
 // adding and deleting members. Extraction is in dex_pac_extract.cc.
 #include "archive/dex_pac.h"
 
-#include <memory>
+#include <functional>
 
+#include "archive/block_pool.h"
 #include "common/ascii_case.h"
+#include "platform/thread.h"
 
 namespace archive {
-namespace {
-
-// Buffer for one block, one byte over the block size as the format's
-// readers have always used.
-constexpr uint32_t kBlockBuffer = MEMBER_BLOCK_SIZE + 1;
-
-}  // namespace
 
 const char* PacErrorText(PacError error) {
   switch (error) {
@@ -84,9 +79,7 @@ PacError FromPathCheck(PathCheck check) {
 }
 
 TRDexPac::TRDexPac(const std::string& file_name, const std::string& password, platform::Env* env)
-    : TRDex(file_name, password, 0, env),
-      file_attributes_(env->GetFileAttributes(file_name)),
-      code_page_(env->AnsiCodePage()) {}
+    : TRDex(file_name, password, 0, env), code_page_(env->AnsiCodePage()) {}
 
 TRDexPac::~TRDexPac() { DiscardChanges(); }
 
@@ -95,7 +88,7 @@ bool TRDexPac::Fail(PacError error) {
   return false;
 }
 
-PacError TRDexPac::OpenFailure() const {
+PacError TRDexPac::OpenFailure() {
   switch (Status()) {
     case DEX_BAD_PASSWORD:
       return IsProtected() ? PacError::kBadPassword : PacError::kNoPassword;
@@ -122,30 +115,34 @@ bool TRDexPac::FailRecord() {
   return Fail(Status() == DEX_BAD_WRITE ? PacError::kNotWritten : PacError::kRecord);
 }
 
+bool TRDexPac::FailOpen(PacError error) {
+  DiscardChanges();
+  return Fail(error);
+}
+
 bool TRDexPac::OpenRead() {
   error_ = PacError::kNone;
   if (!IsPresent()) return Fail(PacError::kNotPresent);
-  if (!IsPasswordAccepted()) return Fail(PacError::kBadPassword);
   read_only_ = true;
-  if (!BeginRead()) return Fail(OpenFailure());
+  if (!BeginRead()) return FailOpen(OpenFailure());
   // A password for a package without one is a mistake of the caller's.
-  if (!IsProtected() && HasPassword()) return Fail(PacError::kNoPassword);
-  if (!LoadDirectory() || !LoadChains()) return Fail(PacError::kDamaged);
+  if (!IsProtected() && HasPassword()) return FailOpen(PacError::kNoPassword);
+  if (!LoadTables()) return FailOpen(PacError::kDamaged);
   return true;
 }
 
 bool TRDexPac::OpenUpdate() {
   error_ = PacError::kNone;
   if (IsPresent()) {
-    if (!IsPasswordAccepted()) return Fail(PacError::kBadPassword);
-    read_only_ = file_attributes_ != platform::kInvalidAttributes &&
-                 (file_attributes_ & platform::kAttributeReadOnly) != 0;
-    if (!(read_only_ ? BeginRead() : BeginWrite())) return Fail(OpenFailure());
-    if (!IsProtected() && HasPassword()) return Fail(PacError::kNoPassword);
+    uint32_t attributes = Env()->GetFileAttributes(FileName());
+    read_only_ = attributes != platform::kInvalidAttributes &&
+                 (attributes & platform::kAttributeReadOnly) != 0;
+    if (!(read_only_ ? BeginRead() : BeginWrite())) return FailOpen(OpenFailure());
+    if (!IsProtected() && HasPassword()) return FailOpen(PacError::kNoPassword);
   } else if (!CreateContainer(table_size_, false)) {
     return Fail(PacError::kRecord);
   }
-  if (!LoadDirectory() || !LoadChains()) return Fail(PacError::kDamaged);
+  if (!LoadTables()) return FailOpen(PacError::kDamaged);
   return true;
 }
 
@@ -189,43 +186,36 @@ bool TRDexPac::Close() {
   return true;
 }
 
-bool TRDexPac::ReadTableRecord(int32_t id, std::vector<uint8_t>* bytes) {
-  bytes->clear();
+bool TRDexPac::ReadTableRecord(int32_t id, size_t piece_size,
+                               const std::function<void(const uint8_t*)>& take) {
   if (!HasRecord(id)) return true;
   uint32_t size = RecordSize(id);
   if (size > kMaxTableRecord) return false;
   // Some slack keeps the buffer non-empty, so an empty record still gets a
   // valid buffer pointer.
-  bytes->resize(size + 4);
-  uint32_t length = static_cast<uint32_t>(bytes->size());
-  if (!ReadRecord(id, bytes->data(), &length) || length != size) return false;
-  bytes->resize(size);
+  std::vector<uint8_t> bytes(size + 4);
+  uint32_t length = static_cast<uint32_t>(bytes.size());
+  if (!ReadRecord(id, bytes.data(), &length) || length != size) return false;
+  for (size_t at = 0; at + piece_size <= size; at += piece_size) take(bytes.data() + at);
   return true;
 }
 
 // A package without record 1 has an empty directory. A directory record that
 // exists but cannot be read makes the open fail: carrying on would show blank
-// items and, after a change, save them over the real ones.
-bool TRDexPac::LoadDirectory() {
+// items and, after a change, save them over the real ones. Chain words 0 and
+// 1 stand for records 1 and 2 and always exist, so that no member block is
+// ever given the id of the directory or the chain table.
+bool TRDexPac::LoadTables() {
   if (loaded_) return true;
   directory_.clear();
-  std::vector<uint8_t> bytes;
-  if (!ReadTableRecord(RECORD_DIRECTORY, &bytes)) return false;
-  for (size_t at = 0; at + TRDexPacDirItem::kSize <= bytes.size(); at += TRDexPacDirItem::kSize) {
-    directory_.push_back(TRDexPacDirItem::Decode(bytes.data() + at));
-  }
-  return true;
-}
-
-// Words 0 and 1 stand for records 1 and 2 and always exist, so that no
-// member block is ever given the id of the directory or the chain table.
-bool TRDexPac::LoadChains() {
-  if (loaded_) return true;
   chains_.clear();
-  std::vector<uint8_t> bytes;
-  if (!ReadTableRecord(RECORD_CHAINS, &bytes)) return false;
-  for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
-    chains_.push_back(static_cast<int32_t>(LoadLe32(bytes.data() + at)));
+  if (!ReadTableRecord(
+          RECORD_DIRECTORY, TRDexPacDirItem::kSize,
+          [this](const uint8_t* item) { directory_.push_back(TRDexPacDirItem::Decode(item)); }) ||
+      !ReadTableRecord(RECORD_CHAINS, 4, [this](const uint8_t* word) {
+        chains_.push_back(static_cast<int32_t>(LoadLe32(word)));
+      })) {
+    return false;
   }
   while (chains_.size() < 2) chains_.push_back(kChainEnd);
   loaded_ = true;
@@ -264,32 +254,59 @@ void TRDexPac::SetChainWord(int32_t id, int32_t value) {
 // A sound chain has Size / 30,000 + 1 blocks (the last one shorter than
 // 30,000 bytes, possibly empty), each a block id within the table, and ends
 // with -1. Counting the blocks bounds the walk, so a loop ends it.
-bool TRDexPac::ItemBlocks(const TRDexPacDirItem& item, std::vector<int32_t>* ids) {
+bool TRDexPac::ItemBlocks(const TRDexPacDirItem& item, std::vector<int32_t>* ids) const {
   ids->clear();
   size_t expected = item.Size / MEMBER_BLOCK_SIZE + 1;
   int32_t id = item.FirstRecord;
   while (id != kChainEnd) {
     if (id < kFirstBlockId || static_cast<size_t>(id) > chains_.size() || ids->size() == expected) {
-      return Fail(PacError::kBrokenChain);
+      return false;
     }
     ids->push_back(id);
     id = ChainWord(id);
   }
-  return ids->size() == expected || Fail(PacError::kBrokenChain);
+  return ids->size() == expected;
 }
 
+uint32_t TRDexPac::Workers(uint64_t blocks) const {
+  uint32_t threads = worker_threads_ != 0 ? worker_threads_ : platform::ProcessorCount();
+  return blocks < threads ? static_cast<uint32_t>(blocks) : threads;
+}
+
+// The source is read ahead into the pool's free jobs, which the workers
+// pack; the calling thread stores the packed blocks in the order they were
+// read, so the package's bytes are those of packing them one by one.
 bool TRDexPac::WriteBlocks(TRFile* source, int32_t id, uint32_t size) {
-  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBlockBuffer]);
+  if (!OpenToWrite()) return FailRecord();
+  const uint32_t flags = RecordFlags();
+  const CypherKey key = RecordKey();
+  TRBlockPool pool(Workers(size / MEMBER_BLOCK_SIZE + 1), TRBlockPool::Work::kPack);
   uint64_t total = 0;
+  bool reading = true;
+  auto read_ahead = [&] {
+    while (reading) {
+      TRBlockPool::Job* job = pool.Free();
+      if (job == nullptr) return true;
+      job->data.resize(MEMBER_BLOCK_SIZE);
+      uint32_t read = 0;
+      if (!source->Read(job->data.data(), MEMBER_BLOCK_SIZE, &read)) return Fail(PacError::kSource);
+      total += read;
+      // A file that grew while being added is refused before it fills the disk.
+      if (total > size) return Fail(PacError::kSource);
+      job->data.resize(read);
+      job->flags = flags;
+      job->key = key;
+      pool.Submit();
+      reading = read == MEMBER_BLOCK_SIZE;
+    }
+    return true;
+  };
   for (;;) {
-    uint32_t read = 0;
-    if (!source->Read(buffer.get(), MEMBER_BLOCK_SIZE, &read)) return Fail(PacError::kSource);
-    total += read;
-    // A file that grew while being added is refused before it fills the disk.
-    if (total > size) return Fail(PacError::kSource);
+    if (!read_ahead()) return false;
+    TRBlockPool::Job* job = pool.Take();
     SetChainWord(id, kChainEnd);
-    if (!WriteRecord(id, buffer.get(), read)) return FailRecord();
-    if (read < MEMBER_BLOCK_SIZE) break;
+    if (job->status != 0 || !WriteStoredRecord(id, job->stored)) return FailRecord();
+    if (job->data.size() < MEMBER_BLOCK_SIZE) break;
     int32_t next = NewBlockId();
     SetChainWord(id, next);
     id = next;

@@ -22,12 +22,23 @@
 // new file that then replaces the target by rename, so the target is never
 // written through (a link at its name is replaced, not followed) and a
 // failed extraction leaves it as it was. A TFileError from the file layer
-// passes through. One object belongs to one thread.
+// passes through.
+//
+// The package file is opened once, by OpenRead or OpenUpdate, and read
+// through that one open. Extraction and verification read a member's
+// blocks in chain order and decode them on a few worker threads (one per
+// processor, none on a machine with one, see SetWorkerThreads) while the
+// calling thread writes the member in order; adding a member compresses
+// its blocks the same way while the calling thread stores them in order.
+// The workers live only inside that one call, and every file is written
+// and closed before it returns.
+// One object belongs to one thread.
 #ifndef ARCHIVE_DEX_PAC_H_
 #define ARCHIVE_DEX_PAC_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +86,20 @@ enum class PacError {
 
 // A one-line description of `error`.
 const char* PacErrorText(PacError error);
+
+// What the caller of TRDexPac::ExtractItems or VerifyItems decides and
+// learns as the members are reached, on the calling thread, in order.
+class TRMemberVisitor {
+ public:
+  virtual ~TRMemberVisitor() = default;
+  // Member `index` is next; the members before it are done. Extraction
+  // takes the path to write it to from `*path` (verification passes null).
+  // False ends the run there, nothing of the member written; the visitor
+  // knows why.
+  virtual bool Start(size_t index, std::string* path) = 0;
+  // Member `index` was written (or verified) whole.
+  virtual void Done(size_t index) { (void)index; }
+};
 // The package error of a refused name or target.
 PacError FromPathCheck(PathCheck check);
 
@@ -87,7 +112,8 @@ class TRDexPac : public TRDex {
   // Saves nothing: changes not saved by Close are dropped.
   ~TRDexPac();
 
-  // Opens an existing package read-only and loads directory and chain table.
+  // Opens an existing package read-only and loads directory and chain
+  // table. A failed open (this and OpenUpdate) lets the file go.
   bool OpenRead();
   // Opens a package for changes (a package file with the read-only
   // attribute is opened read-only), or makes a new one when the file is
@@ -110,6 +136,12 @@ class TRDexPac : public TRDex {
   // Writes the item at `index` to exactly `path`, which the caller has
   // resolved and checked (its folder must exist), as ExtractAt writes.
   bool ExtractToFile(size_t index, const std::string& path);
+  // Writes the items `indexes` in order, each to the path `visitor` gives
+  // as ExtractToFile writes it, the blocks of one read while those of the
+  // one before are written. Stops at the first failure: the members before
+  // it are written, the one that fails leaves its target as it was. False
+  // with Error() kNone when the visitor ended the run.
+  bool ExtractItems(const std::vector<size_t>& indexes, TRMemberVisitor* visitor);
   // Adds the file `source` as member `name` with `target` folder (empty:
   // none). An item of the same name is not replaced. On failure nothing of
   // the member stays in the package.
@@ -140,6 +172,15 @@ class TRDexPac : public TRDex {
   // Reads every block of the item at `index`, checking checksums, decoding
   // and sizes, and writes nothing.
   bool VerifyItem(size_t index);
+  // The same for the items `indexes`, in order, stopping at the first
+  // failure (or where the visitor ends the run, Error() kNone).
+  bool VerifyItems(const std::vector<size_t>& indexes, TRMemberVisitor* visitor);
+
+  // Worker threads that decode and encode blocks: 0 (the default) takes
+  // one per processor the process may use; 1 does the work on the calling
+  // thread. A run never has more workers than blocks, and a run of one
+  // block none.
+  void SetWorkerThreads(uint32_t threads) { worker_threads_ = threads; }
   // Bytes the item's blocks occupy in the file; false when its chain is broken.
   bool PackedSize(size_t index, uint64_t* size);
   // The chain table's words (word i belongs to record i + 1).
@@ -152,38 +193,46 @@ class TRDexPac : public TRDex {
  private:
   bool Fail(PacError error);
   // Why opening failed, from the container's status.
-  PacError OpenFailure() const;
+  PacError OpenFailure();
+  // Lets the file go after a failed open and fails with `error`.
+  bool FailOpen(PacError error);
   // Forgets directory and chain table after the container dropped the
   // changes: the package must be opened again.
   void Unload();
   // After a container operation returned false: kRecord, unloading the
   // package when the container dropped the changes.
   bool FailRecord();
-  // The whole data of record `id` (the directory or the chain table) into
-  // `bytes`: empty when the record is absent; false when it is larger than
-  // kMaxTableRecord or cannot be read whole.
-  bool ReadTableRecord(int32_t id, std::vector<uint8_t>* bytes);
-  bool LoadDirectory();
-  bool LoadChains();
+  // Reads record `id` (the directory or the chain table) whole and hands
+  // `take` each whole piece of `piece_size` bytes in turn: none when the
+  // record is absent; false when it is larger than kMaxTableRecord or cannot
+  // be read whole.
+  bool ReadTableRecord(int32_t id, size_t piece_size,
+                       const std::function<void(const uint8_t*)>& take);
+  // Loads the directory and the chain table, unless they are loaded.
+  bool LoadTables();
   // Index of the first item named `name` (letter case ignored), or -1.
   long FindItem(const std::string& name) const;
   int32_t NewBlockId();
   int32_t ChainWord(int32_t id) const;
   void SetChainWord(int32_t id, int32_t value);
-  // The ids of the item's blocks in order, checked against the chain table
-  // and the item's size.
-  bool ItemBlocks(const TRDexPacDirItem& item, std::vector<int32_t>* ids);
-  // Reads every block of `item`, writing it to `target` unless null.
-  bool CopyBlocks(const TRDexPacDirItem& item, TRFile* target);
+  // The ids of the item's blocks in order; false when the chain does not
+  // agree with the chain table and the item's size (a broken chain).
+  bool ItemBlocks(const TRDexPacDirItem& item, std::vector<int32_t>* ids) const;
+  class MemberSink;
+  class FileSink;
+  class CheckSink;
+  // Reads the items `indexes` in order through `sink`, decoding their
+  // blocks on worker threads; stops at the first failure.
+  bool ReadMembers(const std::vector<size_t>& indexes, MemberSink* sink);
+  // Workers for a run of `blocks` blocks.
+  uint32_t Workers(uint64_t blocks) const;
   // Frees the records of the chain starting at `first` and zeroes its words;
   // false when the container failed (and dropped the changes).
   bool FreeChain(int32_t first);
-  // Writes `item` into a new file that replaces `path`.
-  bool WriteMemberFile(const TRDexPacDirItem& item, const std::string& path);
-  // Writes the open `source`, DosTime and size known, as blocks from `id`.
+  // Writes the open `source`, DosTime and size known, as blocks from `id`,
+  // compressing them on worker threads.
   bool WriteBlocks(TRFile* source, int32_t id, uint32_t size);
 
-  uint32_t file_attributes_;
   bool read_only_ = false;
   bool loaded_ = false;
   bool modified_ = false;
@@ -192,6 +241,7 @@ class TRDexPac : public TRDex {
   std::string install_folder_;
   uint32_t code_page_;
   uint32_t table_size_ = 0;
+  uint32_t worker_threads_ = 0;
   PacError error_ = PacError::kNone;
 };
 

@@ -44,15 +44,15 @@ bool TRDex::CreateContainer(uint32_t table_size, bool in_place) {
   if (open_for_writing_ && !CloseFile()) return false;
   open_for_reading_ = false;
   file_.Close();
-  if (in_place && !(present_ && file_.OpenReadWrite(file_name_) &&
+  if (in_place && !(IsPresent() && file_.OpenReadWrite(file_name_) &&
                     (file_.Attributes() & platform::kAttributeReadOnly) == 0)) {
     file_.Close();
-    present_ = false;
+    SetPresent(false);
     return false;
   }
   auto failed = [this] {
     DiscardChanges();
-    present_ = false;
+    SetPresent(false);
   };
   ScopeExit<decltype(failed)> guard(failed);
   new_file_ = !in_place;
@@ -85,33 +85,39 @@ bool TRDex::CreateContainer(uint32_t table_size, bool in_place) {
   // lands inside the header; the second finds header and table written and
   // puts the trailer after them.
   if (!Flush() || !Flush()) return false;
-  present_ = true;
+  SetPresent(true);
   guard.Dismiss();
   return true;
 }
 
 bool TRDex::CreateNew() {
-  if (present_) return false;
+  if (IsPresent()) return false;
   bool created = CreateContainer(0, false);
   return CloseFile() && created;
 }
 
 bool TRDex::CreateAppended(uint32_t offset) {
-  if (!present_) return false;
+  if (!IsPresent()) return false;
   start_ = offset;
   bool created = CreateContainer(0, true);
   return CloseFile() && created;
 }
 
-bool TRDex::WriteRecord(int32_t id, const void* data, uint32_t length) {
-  if (!IsRecordId(id)) return false;
-  if (!open_for_writing_ && !(present_ ? BeginWrite() : CreateContainer(0, false))) return false;
-  uint32_t flags = header_.StoreFlags;
-  std::vector<uint8_t> stored;
-  if (!codec_->Pack(static_cast<const uint8_t*>(data), length, flags, &stored)) return false;
-  uint32_t stored_length = static_cast<uint32_t>(stored.size());
-  if (flags & STORE_SCRAMBLE) cypher_.Apply(stored.data(), stored_length, active_key_);
+bool TRDex::OpenToWrite() {
+  return open_for_writing_ || (IsPresent() ? BeginWrite() : CreateContainer(0, false));
+}
 
+bool TRDex::WriteRecord(int32_t id, const void* data, uint32_t length) {
+  if (!IsRecordId(id) || !OpenToWrite()) return false;
+  TRStoredRecord record;
+  return packer_->Pack(static_cast<const uint8_t*>(data), length, header_.StoreFlags, active_key_,
+                       &record) &&
+         WriteStoredRecord(id, record);
+}
+
+bool TRDex::WriteStoredRecord(int32_t id, const TRStoredRecord& record) {
+  if (!IsRecordId(id) || !OpenToWrite()) return false;
+  const uint32_t stored_length = static_cast<uint32_t>(record.bytes.size());
   auto failed = [this] { DiscardChanges(); };
   ScopeExit<decltype(failed)> guard(failed);
   if (!BeginChange()) return false;
@@ -122,12 +128,14 @@ bool TRDex::WriteRecord(int32_t id, const void* data, uint32_t length) {
   DexTableEntry entry = Entry(index);
   entry.Id = id;
   entry.StoredLength = static_cast<int32_t>(stored_length);
-  entry.DataLength = static_cast<int32_t>(length);
-  entry.Flags = static_cast<int32_t>(flags);
-  entry.Checksum = static_cast<int32_t>(ByteSum(stored.data(), stored_length));
+  entry.DataLength = static_cast<int32_t>(record.data_length);
+  entry.Flags = static_cast<int32_t>(record.flags);
+  entry.Checksum = static_cast<int32_t>(record.checksum);
   SetEntry(index, entry);
   ++header_.RecordCount;
-  if (!Flush(stored.data(), static_cast<uint32_t>(entry.Offset), stored_length)) return false;
+  if (!Flush(record.bytes.data(), static_cast<uint32_t>(entry.Offset), stored_length)) {
+    return false;
+  }
   written_ids_.push_back(id);
   guard.Dismiss();
   return true;
@@ -135,7 +143,7 @@ bool TRDex::WriteRecord(int32_t id, const void* data, uint32_t length) {
 
 bool TRDex::DeleteRecord(int32_t id) {
   if (!IsRecordId(id)) return false;
-  if (!open_for_writing_ && !(present_ && BeginWrite())) return false;
+  if (!open_for_writing_ && !(IsPresent() && BeginWrite())) return false;
   int index = FindEntry(id);
   if (index < 0) return false;
   auto failed = [this] { DiscardChanges(); };

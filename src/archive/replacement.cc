@@ -85,9 +85,9 @@ bool TRReplacement::CopyTo(TRFile* source, uint32_t position) {
   return true;
 }
 
-void TRReplacement::Commit(bool replace_existing) {
+void TRReplacement::Commit(bool replace_existing, bool flush) {
   try {
-    file_.Sync();
+    if (flush) file_.Sync();
     file_.Close();
   } catch (const TFileError&) {
     Abandon();

@@ -45,12 +45,14 @@ class TRReplacement {
   bool IsActive() const { return !path_.empty(); }
   const std::string& Target() const { return target_; }
 
-  // Flushes and closes the new file and renames it to the target, replacing
-  // an existing target when `replace_existing` (else an existing target
-  // fails the rename). The target must not be held open. On failure the new
-  // file is removed and a TFileError (FILE_ERR_WRITE, or the close's) naming
-  // the target is thrown.
-  void Commit(bool replace_existing);
+  // Closes the new file, flushed to the disk first when `flush`, and
+  // renames it to the target, replacing an existing target when
+  // `replace_existing` (else an existing target fails the rename). The
+  // target must not be held open. On failure the new file is removed and a
+  // TFileError (FILE_ERR_WRITE, or the close's) naming the target is thrown.
+  // Without the flush, a power cut soon after the rename may leave the
+  // target short: only a new name that held nothing to lose does without.
+  void Commit(bool replace_existing, bool flush);
   // Closes and removes the new file; never throws.
   void Abandon();
 

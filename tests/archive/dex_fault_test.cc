@@ -209,17 +209,25 @@ TEST_F(DexFaultTest, PermanentReadFailureRaisesAndTheObjectRecovers) {
   ExpectRecords(&dex, 3);
 }
 
-TEST_F(DexFaultTest, ConstructorRaisesWhenTheFileCannotBeOpened) {
+// The constructor only stores the path; the first read opens the file, and
+// raises when it cannot.
+TEST_F(DexFaultTest, FirstReadRaisesWhenTheFileCannotBeOpened) {
   std::string path = folder_.Path("locked.dex");
   MakeContainer(path, 1);
   env_.Fail(FaultCall::kOpen, 1, platform::kErrorSharingViolation, FaultEnv::kAlways);
+  const uint32_t opens = env_.Calls(FaultCall::kOpen);
+  TRDex dex(path, "", 0, &env_);
+  EXPECT_TRUE(dex.IsPresent());
+  EXPECT_EQ(env_.Calls(FaultCall::kOpen), opens);
   try {
-    TRDex dex(path, "", 0, &env_);
+    dex.IsPasswordAccepted();
     ADD_FAILURE() << "no TFileError";
   } catch (const TFileError& error) {
     EXPECT_EQ(error.Category(), FILE_ERR_OPEN);
     EXPECT_EQ(error.SystemError(), platform::kErrorSharingViolation);
   }
+  env_.ClearFaults();
+  EXPECT_TRUE(dex.BeginRead());
 }
 
 TEST_F(DexFaultTest, FailingCloseRaisesAfterTheDataIsWritten) {

@@ -3,6 +3,7 @@
 // damaged record leaves the others readable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <vector>
@@ -259,27 +260,39 @@ TEST_F(DexHostileTest, TrailersThatPointOutsideTheFileAreIgnored) {
   }
 }
 
+// A cut inside the header leaves no container; a cut inside the table or a
+// record leaves a table that points past the end of the file, and the whole
+// container is refused; once every record is whole, only the trailer (and
+// what an earlier trailer left before it) is missing, and every record
+// reads back.
 TEST_F(DexHostileTest, EveryTruncationIsHandled) {
   std::string path = MakeContainer("full.dex");
   Bytes full = folder_.ReadFile(path);
-  for (size_t length = 0; length < full.size(); length += (length < 400 ? 1 : 37)) {
+  ContainerImage image(&folder_, path);
+  size_t records_end = 0;
+  for (const DexTableEntry& entry : image.entries) {
+    if (entry.Id == RECORD_UNUSED) break;
+    records_end = std::max(records_end, static_cast<size_t>(entry.Offset + entry.StoredLength));
+  }
+  ASSERT_LE(records_end + DexTrailer::kSize, full.size());
+  for (size_t length = 0; length < full.size(); ++length) {
     SCOPED_TRACE(length);
     std::string cut = folder_.WriteFile("cut", Bytes(full.begin(), full.begin() + length));
     TRDex dex(cut, "", 0, &env_);
     EXPECT_TRUE(dex.IsPresent());
-    if (!dex.BeginRead()) {
-      EXPECT_TRUE(dex.Status() == DEX_BAD_MAGIC || dex.Status() == DEX_BAD_RECORD)
+    if (length < records_end) {
+      EXPECT_FALSE(dex.BeginRead());
+      EXPECT_EQ(dex.Status(), length < DexHeader::kSize ? DEX_BAD_MAGIC : DEX_BAD_RECORD)
           << std::hex << dex.Status();
       continue;
     }
-    // Only the end of the last record and the trailer may be missing.
+    ASSERT_TRUE(dex.BeginRead()) << std::hex << dex.Status();
     for (int32_t id = 1; id <= 3; ++id) {
       Bytes buffer(4000);
       uint32_t size = 4000;
-      if (dex.ReadRecord(id, buffer.data(), &size)) {
-        buffer.resize(size);
-        EXPECT_EQ(buffer, Record(id));
-      }
+      ASSERT_TRUE(dex.ReadRecord(id, buffer.data(), &size)) << id;
+      buffer.resize(size);
+      EXPECT_EQ(buffer, Record(id));
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "archive/dex_pac.h"
@@ -161,23 +162,34 @@ TEST_F(DexPacFaultTest, DeletingAMember) {
 }
 
 TEST_F(DexPacFaultTest, ExtractingOverAnExistingFile) {
-  std::string package = folder_.Path("x.dxp");
-  Build(package, kKept);
-  std::string target = folder_.Path("target.bin");
-  const Bytes old_content = Content(5000, 9);
-  auto restore = [&] { folder_.WriteFile("target.bin", old_content); };
-  auto operation = [&] {
-    TRDexPac pac(package, "", &env_);
-    return pac.OpenRead() && pac.ExtractToFile(1, target);
-  };
-  SweepFaults(&env_, folder_.Folder(), restore, operation, [&](const SweepOutcome& outcome) {
-    Bytes now = folder_.ReadFile(target);
-    if (outcome.succeeded) {
-      EXPECT_EQ(now, kKept.at("two.bin")) << outcome.trace;
-    } else {
-      EXPECT_TRUE(now == old_content || now == kKept.at("two.bin")) << outcome.trace;
-    }
-  });
+  const Members many = {{"keep.txt", Content(100, 1)}, {"many.bin", Content(100000, 7)}};
+  // The member of two blocks as this machine decodes it, then one of four
+  // blocks decoded on the calling thread and on four workers, which read
+  // ahead of what is written. Either is the package's second item.
+  const std::vector<std::tuple<Members, std::string, uint32_t>> kCases = {
+      {kKept, "two.bin", 0}, {many, "many.bin", 1}, {many, "many.bin", 4}};
+  for (const auto& [members, name, threads] : kCases) {
+    SCOPED_TRACE(name + " with " + std::to_string(threads) + " threads");
+    std::string package = folder_.Path(name + std::to_string(threads) + ".dxp");
+    Build(package, members);
+    std::string target = folder_.Path("target.bin");
+    const Bytes old_content = Content(5000, 9);
+    const Bytes& new_content = members.at(name);
+    auto restore = [&] { folder_.WriteFile("target.bin", old_content); };
+    auto operation = [&, threads = threads] {
+      TRDexPac pac(package, "", &env_);
+      pac.SetWorkerThreads(threads);
+      return pac.OpenRead() && pac.ExtractToFile(1, target);
+    };
+    SweepFaults(&env_, folder_.Folder(), restore, operation, [&](const SweepOutcome& outcome) {
+      Bytes now = folder_.ReadFile(target);
+      if (outcome.succeeded) {
+        EXPECT_EQ(now, new_content) << outcome.trace;
+      } else {
+        EXPECT_TRUE(now == old_content || now == new_content) << outcome.trace;
+      }
+    });
+  }
 }
 
 }  // namespace

@@ -104,17 +104,23 @@ TEST_F(TRFileTest, ReadWriteSeekAndSize) {
   EXPECT_FALSE(file_.IsOpen());
 }
 
+// The system error every permanent failure of the fault cases reports.
+constexpr platform::SysError kPermanentError = 0xABC12345;
+
 struct FaultCase {
   const char* name;
   FaultCall call;
   uint32_t category;
+  // LastError() after kPermanentError: its bits 20 to 29 give way to the
+  // category.
+  uint32_t last_error;
 };
 
 const FaultCase kFaultCases[] = {
-    {"open", FaultCall::kOpen, FILE_ERR_OPEN},
-    {"read", FaultCall::kRead, FILE_ERR_READ},
-    {"write", FaultCall::kWrite, FILE_ERR_WRITE},
-    {"seek", FaultCall::kSeek, FILE_ERR_SEEK},
+    {"open", FaultCall::kOpen, FILE_ERR_OPEN, 0xA2012345},
+    {"read", FaultCall::kRead, FILE_ERR_READ, 0xA3012345},
+    {"write", FaultCall::kWrite, FILE_ERR_WRITE, 0xA4012345},
+    {"seek", FaultCall::kSeek, FILE_ERR_SEEK, 0xA7012345},
 };
 
 // One call of each kind on an existing file: open read-write, seek, write,
@@ -146,17 +152,16 @@ TEST_F(TRFileTest, TransientFailuresAreRetried) {
 }
 
 TEST_F(TRFileTest, PermanentFailuresRaiseTheirCategory) {
-  const platform::SysError kError = 0xABC12345;  // composed as (error & 0xD00FFFFF) | category
   for (const FaultCase& c : kFaultCases) {
     SCOPED_TRACE(c.name);
     std::string path = folder_.WriteFile(std::string("p_") + c.name, {'a', 'b', 'c', 'd'});
-    env_.Fail(c.call, 1, kError, FaultEnv::kAlways);
+    env_.Fail(c.call, 1, kPermanentError, FaultEnv::kAlways);
     uint32_t before = env_.Calls(c.call);
     TFileError error = Thrown([&] { RunEveryCall(&file_, path); });
     EXPECT_EQ(error.Category(), c.category);
-    EXPECT_EQ(error.SystemError(), kError);
+    EXPECT_EQ(error.SystemError(), kPermanentError);
     EXPECT_EQ(env_.Calls(c.call) - before, 10u);
-    EXPECT_EQ(file_.LastError(), (kError & 0xD00FFFFFu) | c.category);
+    EXPECT_EQ(file_.LastError(), c.last_error);
     env_.ClearFaults();
     EXPECT_TRUE(file_.Close());
   }

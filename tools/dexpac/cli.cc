@@ -115,7 +115,7 @@ bool WriteWholeFile(const std::string& path, const uint8_t* data, uint32_t size,
   replacement.Begin(path);
   uint32_t written = 0;
   replacement.File().Write(data, size, &written);
-  replacement.Commit(true);
+  replacement.Commit(true, true);
   return true;
 }
 

@@ -67,18 +67,43 @@ std::vector<std::string> Segments(const std::string& folder, uint32_t code_page)
   return segments;
 }
 
-class Extractor {
+// Resolves each member's path as the package reaches it, making the
+// folders on the way, and counts the members written.
+class Extractor : public archive::TRMemberVisitor {
  public:
-  Extractor(archive::TRDexPac* pac, const Options& options)
+  Extractor(archive::TRDexPac* pac, const Options& options, Progress* progress)
       : pac_(pac),
         options_(options),
         names_(options),
         env_(ToolEnv()),
-        folders_(archive::MacroFolders::FromEnv(env_, options.Value("--install-dir"))) {}
+        folders_(archive::MacroFolders::FromEnv(env_, options.Value("--install-dir"))),
+        progress_(progress) {}
 
-  int Extract(size_t index) {
+  // Extracts the items `indexes`, stopping at the first failure.
+  int Extract(const std::vector<size_t>& indexes) {
+    if (pac_->ExtractItems(indexes, this)) return kExitSuccess;
+    // A refusal here was said when it was made.
+    if (result_ != kExitSuccess) return result_;
+    return Fail(Who(current_) + archive::PacErrorText(pac_->Error()));
+  }
+
+  bool Start(size_t index, std::string* path) override {
+    current_ = index;
+    result_ = PathOf(index, path);
+    return result_ == kExitSuccess;
+  }
+
+  void Done(size_t index) override { progress_->Advance(pac_->Item(index).Size); }
+
+ private:
+  std::string Who(size_t index) const {
+    return "member '" + names_.ShowMember(pac_->Item(index)) + "': ";
+  }
+
+  // Where the item at `index` goes, with the folders on the way made.
+  int PathOf(size_t index, std::string* path) {
     const archive::TRDexPacDirItem& item = pac_->Item(index);
-    const std::string who = "member '" + names_.ShowMember(item) + "': ";
+    const std::string who = Who(index);
     const std::string target = item.TargetText();
     const uint32_t code_page = names_.CodePage();
     archive::PathCheck check = archive::CheckMember(target, item.NameText(), code_page);
@@ -113,18 +138,15 @@ class Extractor {
     // Checked before folders are made (so none is made through a link) and
     // again after.
     if (LinkOnTheWay(root, native_parts)) return Fail(who + "a symbolic link lies on the way");
-    std::string path = root;
+    *path = root;
     std::string error;
     if (!MakeFolder(root, &error)) return Fail(who + error);
     for (size_t i = 0; i + 1 < native_parts.size(); ++i) {
-      path += "/" + native_parts[i];
-      if (!MakeFolder(path, &error)) return Fail(who + error);
+      *path += "/" + native_parts[i];
+      if (!MakeFolder(*path, &error)) return Fail(who + error);
     }
     if (LinkOnTheWay(root, native_parts)) return Fail(who + "a symbolic link lies on the way");
-    path += "/" + native_parts.back();
-    if (!pac_->ExtractToFile(index, path)) {
-      return Fail(who + archive::PacErrorText(pac_->Error()));
-    }
+    *path += "/" + native_parts.back();
     return kExitSuccess;
   }
 
@@ -166,6 +188,9 @@ class Extractor {
   Names names_;
   platform::Env* env_;
   archive::MacroFolders folders_;
+  Progress* progress_;
+  size_t current_ = 0;
+  int result_ = kExitSuccess;
 };
 
 int Extract(const Options& options) {
@@ -195,14 +220,9 @@ int Extract(const Options& options) {
     chosen.push_back(i);
     total += pac->Item(i).Size;
   }
-  Extractor extractor(pac.get(), options);
   Progress progress("extracting", total);
-  for (size_t index : chosen) {
-    int result = extractor.Extract(index);
-    if (result != kExitSuccess) return result;
-    progress.Advance(pac->Item(index).Size);
-  }
-  return kExitSuccess;
+  Extractor extractor(pac.get(), options, &progress);
+  return extractor.Extract(chosen);
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ bool AppendPackage(const std::string& package, const std::string& host, std::str
     return false;
   }
   host_file.Close();
-  replacement.Commit(true);
+  replacement.Commit(true, true);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "dexpac/commands.h"
 #include "dexpac/package_io.h"
@@ -79,6 +80,41 @@ int List(const Options& options) {
   return kExitSuccess;
 }
 
+// Checks each member's name and target as the package reaches it, and
+// counts the members verified.
+class Verifier : public archive::TRMemberVisitor {
+ public:
+  Verifier(archive::TRDexPac* pac, const Names& names, Progress* progress)
+      : pac_(pac), names_(names), progress_(progress) {}
+
+  std::string Who(size_t index) const {
+    return "member '" + names_.ShowMember(pac_->Item(index)) + "': ";
+  }
+
+  bool Start(size_t index, std::string*) override {
+    current_ = index;
+    const archive::TRDexPacDirItem& item = pac_->Item(index);
+    check_ = archive::CheckMember(item.TargetText(), item.NameText(), names_.CodePage());
+    return check_ == archive::PathCheck::kOk;
+  }
+
+  void Done(size_t index) override { progress_->Advance(pac_->Item(index).Size); }
+
+  // Why the run stopped, for the member it stopped at.
+  std::string Failure() const {
+    return Who(current_) + (check_ != archive::PathCheck::kOk
+                                ? archive::PathCheckText(check_)
+                                : archive::PacErrorText(pac_->Error()));
+  }
+
+ private:
+  archive::TRDexPac* pac_;
+  const Names& names_;
+  Progress* progress_;
+  size_t current_ = 0;
+  archive::PathCheck check_ = archive::PathCheck::kOk;
+};
+
 int Verify(const Options& options) {
   int status = kExitFailure;
   auto pac = OpenForReading(options, &status);
@@ -87,15 +123,10 @@ int Verify(const Options& options) {
   uint64_t total = TotalSize(pac.get());
   {
     Progress progress("verifying", total);
-    for (size_t i = 0; i < pac->ItemCount(); ++i) {
-      const archive::TRDexPacDirItem& item = pac->Item(i);
-      const std::string who = "member '" + names.ShowMember(item) + "': ";
-      archive::PathCheck check =
-          archive::CheckMember(item.TargetText(), item.NameText(), names.CodePage());
-      if (check != archive::PathCheck::kOk) return Fail(who + archive::PathCheckText(check));
-      if (!pac->VerifyItem(i)) return Fail(who + archive::PacErrorText(pac->Error()));
-      progress.Advance(item.Size);
-    }
+    Verifier verifier(pac.get(), names, &progress);
+    std::vector<size_t> all(pac->ItemCount());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    if (!pac->VerifyItems(all, &verifier)) return Fail(verifier.Failure());
   }
   Print(std::to_string(pac->ItemCount()) + (pac->ItemCount() == 1 ? " member, " : " members, ") +
         std::to_string(total) + " bytes: all sound\n");
