@@ -14,15 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "codec/compress.h"
 #include "codec/decompress.h"
+#include "support/host_file.h"
 
 namespace {
 
@@ -30,13 +29,9 @@ using Bytes = std::vector<uint8_t>;
 constexpr size_t kSampleSize = 1 << 20;
 constexpr size_t kPackageBlock = 30000;
 
+// The first `limit` bytes of the file at `path` (fewer when it is shorter).
 Bytes ReadFile(const std::filesystem::path& path, size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  Bytes bytes;
-  char buffer[65536];
-  while (bytes.size() < limit && in.read(buffer, sizeof buffer).gcount() > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-  }
+  Bytes bytes = test_support::ReadHostFile(path.string());
   if (bytes.size() > limit) bytes.resize(limit);
   return bytes;
 }

@@ -151,7 +151,7 @@ ours() {
     { echo "$1 failed: exit $?" >&2; return 1; }
 }
 nsis() { wine_run "$W/nsis-setup.exe" /S '/D=C:\nsis-bench'; }
-"$root/scripts/windows.sh" prefix "$WINEPREFIX" 2>/dev/null
+"$root/scripts/wine-prefix.sh" "$WINEPREFIX" 2>/dev/null
 # One server for every run, as Windows has: the prefix's own one ends first.
 "$root/scripts/wine-run.sh" --server -w
 "$root/scripts/wine-run.sh" --server -p

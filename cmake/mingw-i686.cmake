@@ -5,7 +5,9 @@
 #                    used for everything that ships.
 #   posix            winpthreads gives std::mutex, which GoogleTest needs, but
 #                    pulls in newer imports; used for the test programs only.
-# Everything links statically, so no runtime DLL travels with a program.
+# Everything links statically, so no runtime DLL travels with a program, and
+# without a link time in the header, so that the same sources link to the
+# same bytes.
 # CTest runs the built programs under Wine through scripts/wine-run.sh.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
@@ -27,7 +29,7 @@ set(CMAKE_RC_COMPILER ${tr_triplet}-windres)
 set(tr_target_flags "-D_WIN32_WINNT=0x0500 -DWINVER=0x0500")
 set(CMAKE_C_FLAGS_INIT "${tr_target_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${tr_target_flags}")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 
 # Libraries built for this target (libjpeg) are installed below the prefixes
 # given in CMAKE_FIND_ROOT_PATH on the command line; add the compiler's own.

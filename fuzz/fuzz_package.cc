@@ -15,18 +15,11 @@
 #include <string>
 
 #include "archive/dex_pac.h"
-#include "support/fault_env.h"
+#include "support/sandbox_env.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class SandboxEnv : public test_support::FaultEnv {
- public:
-  std::string WindowsFolder() override { return folder; }
-  std::string SystemFolder() override { return folder; }
-  std::string folder;
-};
 
 // The sandbox: ROOT/pkg.bin is the input and ROOT/out receives members. ROOT
 // lies two folders below its own private top, so an escape of up to three
@@ -37,7 +30,8 @@ struct Sandbox {
     root = top / "a" / "b";
     out = root / "out";
     fs::create_directories(out);
-    env.folder = out.string();
+    env.windows_folder = out.string();
+    env.system_folder = out.string();
     env.SetNow(0);
   }
   ~Sandbox() {
@@ -45,7 +39,7 @@ struct Sandbox {
     fs::remove_all(top, ignored);
   }
   fs::path top, root, out;
-  SandboxEnv env;
+  test_support::SandboxEnv env;
 };
 
 void Extract(archive::TRDexPac* pac, size_t index, const std::string& destination) {

@@ -4,11 +4,14 @@
 #
 #   scripts/windows.sh build   libjpeg for the target, a dexpac for this machine,
 #                              then both Windows trees and build/win32/setup.exe
-#   scripts/windows.sh test    build, a fresh Wine prefix, every test under Wine,
-#                              and the import check of the shipped programs
+#   scripts/windows.sh shipped the same without the test tree: only what ships
+#   scripts/windows.sh test    build, the import check of the shipped programs,
+#                              the reproducibility check, a fresh Wine prefix
+#                              and every test under Wine
 #   scripts/windows.sh imports list what the shipped programs import from DLLs
-#   scripts/windows.sh prefix DIR   a fresh Wine prefix in DIR, made as the
-#                              tests' own (run it inside an X display)
+#   scripts/windows.sh reproducible
+#                              setup.exe built from two copies of the tree in
+#                              different folders must be the same bytes
 # (wine-tests is test's second half, run inside its X display.)
 #
 # Folders below build/:
@@ -17,7 +20,8 @@
 #   win32/       shipped programs, win32 thread model (imports Windows XP has),
 #                the demo payload (demo/payload/) and setup.exe made from it
 #   win32-test/  test programs, posix thread model (GoogleTest needs std::mutex)
-#   wine/        the Wine prefix, made anew by every test run
+#   reproducible/ the two copies of the tree, kept only when they differ
+#   wine/        the Wine prefix, made anew by every test run (wine-prefix.sh)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -81,49 +85,48 @@ build_host_dexpac() {
   cmake --build build/host -j "$jobs" --target dexpac
 }
 
-build_all() {
+build_shipped() {
   timed "libjpeg ready" build_jpeg
   timed "build/host dexpac built" build_host_dexpac
   timed "build/win32 built" build_tree build/win32 win32 -DBUILD_TESTING=OFF \
     -DTR_SETUP_PROGRAM=ON -DTR_HOST_DEXPAC="$host_dexpac"
+}
+
+build_all() {
+  build_shipped
   # The tests check the shipped tree's payload and setup program too.
   timed "build/win32-test built" build_tree build/win32-test posix -DBUILD_TESTING=ON \
     -DTR_SHIPPED_TREE="$root/build/win32" -DTR_HOST_DEXPAC="$host_dexpac"
 }
 
-# A new prefix that reports Windows XP, owned by whoever scripts/wine-run.sh
-# runs Wine as. Wine's first start is the slow part (about 20 s); every test
-# then reuses the prefix.
-make_prefix() {
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
-  [ "$(id -u)" -ne 0 ] || chown nobody:nogroup "$WINEPREFIX"
-  scripts/wine-run.sh wineboot --init </dev/null >/dev/null 2>&1
-  scripts/wine-run.sh --server -w  # the registry files are written when it ends
-  scripts/wine-run.sh reg add 'HKCU\Software\Wine' /v Version /d winxp /f </dev/null >/dev/null 2>&1
-  # Xvfb runs no window manager: Wine would wait up to 2 s for one to hide
-  # every framed window (the please-wait dialog among them) as it closes.
-  scripts/wine-run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
-    </dev/null >/dev/null 2>&1
-  # A program that crashes ends at once with a backtrace on its output; the
-  # crash dialog would wait for a click nobody gives under Xvfb.
-  scripts/wine-run.sh reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD \
-    /d 0 /f </dev/null >/dev/null 2>&1
-  # The Japanese documents ask for the Japanese system font; IPAexGothic
-  # (fonts-ipaexfont-gothic) stands in for it, as Wine has none of its own.
-  scripts/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS PGothic' \
-    /d IPAexGothic /f </dev/null >/dev/null 2>&1
-  # So do the Japanese captions of the setup program's buttons and labels.
-  scripts/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' \
-    /d IPAexGothic /f </dev/null >/dev/null 2>&1
-  scripts/wine-run.sh --server -w
-  local reported
-  reported="$(scripts/wine-run.sh cmd /c ver </dev/null 2>/dev/null | tr -d '\r' | grep -v '^$')"
-  echo "windows: Wine prefix ready: $reported" >&2
-  case "$reported" in
-    *" 5.1."*) ;;
-    *) echo "windows: the prefix does not report Windows XP" >&2; return 1 ;;
-  esac
+# Same sources and payload, same setup.exe: builds it from two copies of the
+# tree at paths of different lengths, each with its own dexpac and only the
+# targets setup.exe needs, and compares the two byte for byte.
+check_reproducible() {
+  build_jpeg
+  local copies="$root/build/reproducible" copy
+  local setups=()
+  rm -rf "$copies"
+  for copy in a/tree another-folder/tree; do
+    mkdir -p "$copies/$copy"
+    tar -C "$root" --exclude='./build*' --exclude=./.git --exclude=./out \
+      --exclude=./fuzz/corpus-run -cf - . |
+      tar -C "$copies/$copy" -xf -
+    (
+      cd "$copies/$copy"
+      build_host_dexpac >/dev/null
+      configure_tree build/win32 win32 -DBUILD_TESTING=OFF -DTR_SETUP_PROGRAM=ON \
+        -DTR_HOST_DEXPAC="$PWD/build/host/tools/dexpac"
+      cmake --build build/win32 -j "$jobs" --target setup_program >/dev/null
+    )
+    setups+=("$copies/$copy/build/win32/setup.exe")
+  done
+  if ! cmp "${setups[@]}"; then
+    echo "windows: setup.exe differs between two builds of the same sources (kept in $copies)" >&2
+    return 1
+  fi
+  echo "windows: setup.exe built twice in different folders, the same $(stat -c %s "${setups[0]}") bytes" >&2
+  rm -rf "$copies"
 }
 
 shipped_programs() {
@@ -164,6 +167,7 @@ check_imports() {
 test_all() {
   build_all
   check_imports
+  timed "reproducibility checked" check_reproducible
   # One X display for the whole Wine session: the prefix, its desktop
   # process and every test program share it. No access control on this
   # private display, as Wine may run as another user (see wine-run.sh).
@@ -174,18 +178,17 @@ test_all() {
 # CTest, then the shipped-build probe, which must run on the "Windows XP".
 wine_tests() {
   trap 'scripts/wine-run.sh --server -k >/dev/null 2>&1 || true' EXIT
-  timed "Wine prefix made" make_prefix
+  timed "Wine prefix made" scripts/wine-prefix.sh "$WINEPREFIX"
   timed "tests run" ctest --test-dir build/win32-test --output-on-failure --timeout 600 -j "$jobs"
   scripts/wine-run.sh build/win32/tools/sysprobe.exe </dev/null
 }
 
 case "${1:-}" in
   build) bash scripts/prereqs.sh windows && build_all ;;
+  shipped) bash scripts/prereqs.sh windows && build_shipped ;;
   test) bash scripts/prereqs.sh windows && test_all ;;
   imports) imports ;;
+  reproducible) bash scripts/prereqs.sh windows && timed "reproducibility checked" check_reproducible ;;
   wine-tests) wine_tests ;;
-  prefix)
-    [ $# -eq 2 ] || { echo "usage: scripts/windows.sh prefix DIR" >&2; exit 2; }
-    WINEPREFIX="$(realpath -m "$2")" make_prefix ;;
-  *) echo "usage: scripts/windows.sh build|test|imports|prefix DIR" >&2; exit 2 ;;
+  *) echo "usage: scripts/windows.sh build|shipped|test|imports" >&2; exit 2 ;;
 esac

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "archive/dex.h"
-#include "archive/dex_format.h"
+#include "common/little_endian.h"
 #include "install/system_folders.h"
 
 namespace app {
@@ -52,15 +52,15 @@ uint32_t TagChecksum(const std::string& text) {
 
 std::vector<uint8_t> EncodeTagRecord(const std::string& text) {
   std::vector<uint8_t> record(text.size() + kTagOverhead, 0);
-  archive::StoreLe32(TagChecksum(text), &record[0]);
-  archive::StoreLe32(TAG_MAGIC, &record[4]);
+  common::StoreLe32(TagChecksum(text), &record[0]);
+  common::StoreLe32(TAG_MAGIC, &record[4]);
   std::copy(text.begin(), text.end(), record.begin() + kTextOffset);
   return record;
 }
 
 bool DecodeTagRecord(const std::vector<uint8_t>& record, std::string* text) {
   text->clear();
-  if (record.size() < kTagOverhead || archive::LoadLe32(&record[4]) != TAG_MAGIC) return false;
+  if (record.size() < kTagOverhead || common::LoadLe32(&record[4]) != TAG_MAGIC) return false;
   size_t length = record.size() - kTagOverhead;
   auto text_begin = record.begin() + kTextOffset;
   for (auto rest = text_begin + length; rest != record.end(); ++rest) {
@@ -68,7 +68,7 @@ bool DecodeTagRecord(const std::vector<uint8_t>& record, std::string* text) {
   }
   std::string found(text_begin, text_begin + length);
   if (found.find('\0') != std::string::npos) return false;
-  if (archive::LoadLe32(&record[0]) != TagChecksum(found)) return false;
+  if (common::LoadLe32(&record[0]) != TagChecksum(found)) return false;
   *text = found;
   return true;
 }
@@ -88,10 +88,7 @@ bool TRTag::StoreTagRecord(const std::string& path, const uint8_t* record, uint3
   uint32_t attributes = env_->GetFileAttributes(path);
   // A missing program is not tagged: a new file under its name would pass
   // for a customised program.
-  if (attributes == platform::kInvalidAttributes ||
-      (attributes & platform::kAttributeDirectory) != 0) {
-    return false;
-  }
+  if (!platform::IsFileAttributes(attributes)) return false;
   WritableForNow writable(env_, path, attributes);
   if (writable.Failed()) return false;
   try {

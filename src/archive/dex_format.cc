@@ -3,18 +3,6 @@
 
 namespace archive {
 
-uint32_t LoadLe32(const uint8_t* in) {
-  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
-         static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
-}
-
-void StoreLe32(uint32_t value, uint8_t* out) {
-  out[0] = static_cast<uint8_t>(value);
-  out[1] = static_cast<uint8_t>(value >> 8);
-  out[2] = static_cast<uint8_t>(value >> 16);
-  out[3] = static_cast<uint8_t>(value >> 24);
-}
-
 uint32_t ByteSum(const uint8_t* data, size_t length) {
   uint32_t sum = 0;
   for (size_t i = 0; i < length; ++i) sum += data[i];

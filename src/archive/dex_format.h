@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "archive/cypher.h"
+#include "common/little_endian.h"
 
 namespace archive {
 
@@ -25,9 +26,8 @@ constexpr uint32_t STORE_SCRAMBLE = 1;
 constexpr uint32_t STORE_COMPRESS = 8;
 constexpr uint32_t kDefaultStoreFlags = STORE_SCRAMBLE | STORE_COMPRESS;
 
-// Reads and writes little-endian 32-bit words.
-uint32_t LoadLe32(const uint8_t* in);
-void StoreLe32(uint32_t value, uint8_t* out);
+using common::LoadLe32;
+using common::StoreLe32;
 
 // Sum of the bytes as unsigned values, 32-bit.
 uint32_t ByteSum(const uint8_t* data, size_t length);

@@ -9,6 +9,23 @@
 #include "platform/thread.h"
 
 namespace archive {
+namespace {
+
+// The one mapping between the path rules' refusals and the package errors
+// that carry them; their texts are the path rules' own.
+struct PathRefusal {
+  PathCheck check;
+  PacError error;
+};
+constexpr PathRefusal kPathRefusals[] = {
+    {PathCheck::kBadName, PacError::kBadName},
+    {PathCheck::kBadTarget, PacError::kBadTarget},
+    {PathCheck::kUnknownMacro, PacError::kUnknownMacro},
+    {PathCheck::kNoBase, PacError::kNoBase},
+    {PathCheck::kTooLong, PacError::kTooLong},
+};
+
+}  // namespace
 
 const char* PacErrorText(PacError error) {
   switch (error) {
@@ -33,15 +50,11 @@ const char* PacErrorText(PacError error) {
     case PacError::kNotFound:
       return "no such member";
     case PacError::kBadName:
-      return PathCheckText(PathCheck::kBadName);
     case PacError::kBadTarget:
-      return PathCheckText(PathCheck::kBadTarget);
     case PacError::kUnknownMacro:
-      return PathCheckText(PathCheck::kUnknownMacro);
     case PacError::kNoBase:
-      return PathCheckText(PathCheck::kNoBase);
     case PacError::kTooLong:
-      return PathCheckText(PathCheck::kTooLong);
+      break;  // a refused name or target: said as the path rules say it
     case PacError::kBrokenChain:
       return "member's block chain is broken";
     case PacError::kBadBlock:
@@ -60,23 +73,15 @@ const char* PacErrorText(PacError error) {
       return "package is covered by the program's code signature, which a change would break; "
              "it is unchanged";
   }
+  for (const PathRefusal& refusal : kPathRefusals) {
+    if (refusal.error == error) return PathCheckText(refusal.check);
+  }
   return "unknown error";
 }
 
 PacError FromPathCheck(PathCheck check) {
-  switch (check) {
-    case PathCheck::kBadName:
-      return PacError::kBadName;
-    case PathCheck::kBadTarget:
-      return PacError::kBadTarget;
-    case PathCheck::kUnknownMacro:
-      return PacError::kUnknownMacro;
-    case PathCheck::kNoBase:
-      return PacError::kNoBase;
-    case PathCheck::kTooLong:
-      return PacError::kTooLong;
-    case PathCheck::kOk:
-      break;
+  for (const PathRefusal& refusal : kPathRefusals) {
+    if (refusal.check == check) return refusal.error;
   }
   return PacError::kNone;
 }

@@ -10,12 +10,11 @@
 namespace archive {
 namespace {
 
+using common::IsPathSeparator;
 using common::NextCharacter;
 
 // Longest system folder a macro accepts.
 constexpr size_t kMaxSystemFolder = 256;
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Whether the last character of `text` is a separator.
 bool EndsWithSeparator(const std::string& text, uint32_t code_page) {
@@ -91,7 +90,7 @@ bool IsRelativeFolder(const std::string& folder, uint32_t code_page) {
   size_t start = 0;
   while (start < folder.size()) {
     size_t end = start;
-    while (end < folder.size() && !IsSeparator(folder[end])) {
+    while (end < folder.size() && !IsPathSeparator(folder[end])) {
       end = NextCharacter(folder, end, code_page);
     }
     if (CheckName(folder.substr(start, end - start), code_page) != PathCheck::kOk) return false;
@@ -138,11 +137,11 @@ std::string JoinPath(const std::string& base, std::string rest, std::string file
     if (!EndsWithSeparator(result, code_page)) result += '\\';
   }
   if (!rest.empty()) {
-    if (!result.empty() && IsSeparator(rest[0])) rest.erase(0, 1);
+    if (!result.empty() && IsPathSeparator(rest[0])) rest.erase(0, 1);
     result += rest;
     if (!EndsWithSeparator(result, code_page)) result += '\\';
   }
-  if (!file.empty() && IsSeparator(file[0])) file.erase(0, 1);
+  if (!file.empty() && IsPathSeparator(file[0])) file.erase(0, 1);
   return result + file;
 }
 
@@ -206,12 +205,12 @@ PathCheck CheckTarget(const std::string& target, uint32_t code_page) {
   if (FindMacro(target, &macro_length) == Macro::kNone) {
     if (!target.empty() && target[0] == '[') return PathCheck::kUnknownMacro;
     // Absolute paths are refused.
-    if (!target.empty() && IsSeparator(target[0])) return PathCheck::kBadTarget;
+    if (!target.empty() && IsPathSeparator(target[0])) return PathCheck::kBadTarget;
     return IsRelativeFolder(target, code_page) ? PathCheck::kOk : PathCheck::kBadTarget;
   }
   std::string rest = target.substr(macro_length);
-  if (!rest.empty() && IsSeparator(rest[0])) rest.erase(0, 1);
-  bool ok = rest.empty() || (!IsSeparator(rest[0]) && IsRelativeFolder(rest, code_page));
+  if (!rest.empty() && IsPathSeparator(rest[0])) rest.erase(0, 1);
+  bool ok = rest.empty() || (!IsPathSeparator(rest[0]) && IsRelativeFolder(rest, code_page));
   return ok ? PathCheck::kOk : PathCheck::kBadTarget;
 }
 

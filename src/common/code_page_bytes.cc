@@ -24,7 +24,7 @@ size_t NextCharacter(const std::string& text, size_t at, uint32_t code_page) {
 size_t LastSeparator(const std::string& text, uint32_t code_page) {
   size_t last = std::string::npos;
   for (size_t at = 0; at < text.size(); at = NextCharacter(text, at, code_page)) {
-    if (text[at] == '\\' || text[at] == '/') last = at;
+    if (IsPathSeparator(text[at])) last = at;
   }
   return last;
 }

@@ -22,6 +22,10 @@ constexpr uint32_t kCodePageJapanese = 932;
 constexpr uint32_t kCodePageWestern = 1252;
 constexpr uint32_t kCodePageUtf8 = 65001;
 
+// Whether `c` separates the parts of a path: "\" or "/". A byte of its own
+// only: walk a name character by character before asking about a byte.
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
 // Whether `byte` opens a two-byte character in `code_page`.
 bool IsLeadByte(uint32_t code_page, unsigned char byte);
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "common/code_page_bytes.h"
 #include "install/install_paths.h"
 #include "platform/text.h"
 
@@ -23,7 +24,7 @@ std::string Quoted(const std::string& path) {
 }
 
 std::string WithoutSeparator(std::string folder) {
-  while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  while (folder.size() > 3 && common::IsPathSeparator(folder.back())) folder.pop_back();
   return folder;
 }
 

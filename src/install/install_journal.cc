@@ -1,19 +1,15 @@
 // The install run's journal; see install_journal.h.
 #include "install/install_journal.h"
 
+#include "common/code_page_bytes.h"
 #include "install/file_removal.h"
 #include "install/install_paths.h"
 
 namespace install {
 namespace {
 
-bool IsFolder(uint32_t attributes) {
-  return attributes != platform::kInvalidAttributes &&
-         (attributes & platform::kAttributeDirectory) != 0;
-}
-
 std::string WithoutSeparator(std::string folder) {
-  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  while (folder.size() > 1 && common::IsPathSeparator(folder.back())) folder.pop_back();
   return folder;
 }
 
@@ -26,7 +22,7 @@ bool InstallJournal::CreateFolders(const std::string& folder) {
   // The missing folders, deepest first, up to the first one that exists.
   std::vector<std::string> missing;
   std::string at = WithoutSeparator(folder);
-  while (!IsFolder(env_->GetFileAttributes(at))) {
+  while (!platform::FolderExists(env_, at)) {
     missing.push_back(at);
     std::string parent = WithoutSeparator(ParentFolder(at));
     if (parent == at) break;
@@ -36,7 +32,7 @@ bool InstallJournal::CreateFolders(const std::string& folder) {
     platform::SysError error = env_->CreateDirectory(*it);
     if (error == platform::kErrorSuccess) {
       entries_.emplace_back(Entry::kFolder, *it);
-    } else if (error != platform::kErrorAlreadyExists || !IsFolder(env_->GetFileAttributes(*it))) {
+    } else if (error != platform::kErrorAlreadyExists || !platform::FolderExists(env_, *it)) {
       return false;
     }
   }

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "common/ascii_case.h"
+#include "common/code_page_bytes.h"
 #include "install/install_names.h"
 #include "platform/text.h"
 
 namespace install {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+using common::IsPathSeparator;
 
 // Characters no file or folder name may hold, besides the separators and
 // the control characters.
@@ -26,7 +26,7 @@ std::vector<std::string> PathParts(const std::string& path) {
   std::vector<std::string> parts;
   std::string part;
   for (char c : path) {
-    if (IsSeparator(c)) {
+    if (IsPathSeparator(c)) {
       parts.push_back(part);
       part.clear();
     } else {
@@ -54,21 +54,21 @@ bool IsDeviceName(const std::string& name) {
 bool FitsPath(const std::string& path) { return path.size() < kMaxPath; }
 
 std::string WithSeparator(const std::string& folder) {
-  if (!folder.empty() && IsSeparator(folder.back())) return folder;
+  if (!folder.empty() && IsPathSeparator(folder.back())) return folder;
   return folder + "\\";
 }
 
 std::string ParentFolder(const std::string& path) {
   if (path.size() <= 3) return path;
   size_t end = path.size() - 1;  // drop the last character
-  while (end > 0 && !IsSeparator(path[end - 1])) --end;
+  while (end > 0 && !IsPathSeparator(path[end - 1])) --end;
   return end == 0 ? path : path.substr(0, end);
 }
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    if (common::AsciiLower(a[i]) != common::AsciiLower(b[i])) return false;
   }
   return true;
 }
@@ -76,7 +76,7 @@ bool SameName(const std::string& a, const std::string& b) {
 bool IsProductFolder(const std::string& folder) {
   if (!platform::IsFullPath(folder) || !FitsPath(folder)) return false;
   std::string trimmed = folder;
-  if (IsSeparator(trimmed.back())) trimmed.pop_back();
+  if (IsPathSeparator(trimmed.back())) trimmed.pop_back();
   std::vector<std::string> parts = PathParts(trimmed);
   // The parts that name the root are not folder names: a drive ("C:"), the
   // empty parts and the server and share of a UNC path, or the empty part
@@ -84,9 +84,9 @@ bool IsProductFolder(const std::string& folder) {
   size_t first = 0;
   if (trimmed.size() >= 2 && trimmed[1] == ':') {
     first = 1;
-  } else if (trimmed.size() >= 2 && IsSeparator(trimmed[0]) && IsSeparator(trimmed[1])) {
+  } else if (trimmed.size() >= 2 && IsPathSeparator(trimmed[0]) && IsPathSeparator(trimmed[1])) {
     first = 4;
-  } else if (IsSeparator(trimmed[0])) {
+  } else if (IsPathSeparator(trimmed[0])) {
     first = 1;
   }
   if (parts.size() < first + 2) return false;
@@ -103,15 +103,15 @@ bool IsProductFolder(const std::string& folder) {
   return true;
 }
 
-std::string ShortcutFileName(const std::string& name) {
+std::string ShortcutFileName(const std::string& name, uint32_t code_page) {
   std::string kept;
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
-    if (platform::IsLeadByte(c)) {
+    if (common::IsLeadByte(code_page, c)) {
       // A lead byte without its second byte is dropped.
       if (i + 1 < name.size()) kept.append(name, i, 2);
       ++i;
-    } else if (!IsForbiddenInName(c) && !IsSeparator(static_cast<char>(c))) {
+    } else if (!IsForbiddenInName(c) && !IsPathSeparator(static_cast<char>(c))) {
       kept += static_cast<char>(c);
     }
   }

@@ -41,10 +41,10 @@ bool SameName(const std::string& a, const std::string& b);
 
 // `name` made into a shortcut file name (without ".lnk"): characters a file
 // name cannot hold and path separators are dropped (two-byte characters of
-// the system's code page are kept whole), blanks at either end and dots at
+// `code_page`, the system's, are kept whole), blanks at either end and dots at
 // the end are trimmed, and a name left empty or naming a device ("CON",
 // "NUL", "COM1" ...) becomes the product name.
-std::string ShortcutFileName(const std::string& name);
+std::string ShortcutFileName(const std::string& name, uint32_t code_page);
 
 }  // namespace install
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/code_page_bytes.h"
 #include "install/cleanup_batch.h"
 #include "install/file_removal.h"
 #include "install/install_names.h"
@@ -24,7 +25,7 @@ bool EndsWithLinkExtension(const std::string& name) {
 }
 
 std::string WithoutSeparator(std::string folder) {
-  while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  while (folder.size() > 3 && common::IsPathSeparator(folder.back())) folder.pop_back();
   return folder;
 }
 

@@ -29,10 +29,7 @@ bool AddToPackage(platform::Env* env, const std::string& path,
 bool StoreMembers(platform::Env* env, InstallJournal* journal, const std::string& package_path,
                   const std::vector<PackageMember>& members) {
   uint32_t attributes = env->GetFileAttributes(package_path);
-  if (attributes == platform::kInvalidAttributes ||
-      (attributes & platform::kAttributeDirectory) != 0) {
-    return false;
-  }
+  if (!platform::IsFileAttributes(attributes)) return false;
   const std::string work = WorkingCopyName(package_path);
   journal->TrackTemporary(work);
   // The copy takes the file's attributes; a read-only one could not be

@@ -39,12 +39,6 @@ bool TakesRoomTwice(const std::string& name) {
   return false;
 }
 
-bool Exists(platform::Env* env, const std::string& path) {
-  uint32_t attributes = env->GetFileAttributes(path);
-  return attributes != platform::kInvalidAttributes &&
-         (attributes & platform::kAttributeDirectory) == 0;
-}
-
 // Writes kProbeBytes to the new file `path` and closes it.
 bool WriteProbe(platform::Env* env, const std::string& path) {
   std::unique_ptr<platform::FileHandle> file;
@@ -147,7 +141,7 @@ bool RyInstallAdmin::CheckInstallFolder(uint64_t bytes) {
       if (handle->GetSize(&size) == platform::kErrorSuccess) replaced += size;
       handle->Close();
     }
-    if (!Exists(env_, path)) continue;
+    if (!platform::FileExists(env_, path)) continue;
     std::string aside;
     if (SetAside(env_, path, &aside) != platform::kErrorSuccess) {
       return Fail(InstallFailure::kFolderNotWritable);

@@ -20,11 +20,6 @@ std::string FolderOf(const std::string& path) {
   return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
-bool IsFile(uint32_t attributes) {
-  return attributes != platform::kInvalidAttributes &&
-         (attributes & platform::kAttributeDirectory) == 0;
-}
-
 // The index of the first item named `name` (letter case ignored), or -1.
 long FindItem(const archive::TRDexPac& package, const std::string& name) {
   for (size_t i = 0; i < package.ItemCount(); ++i) {
@@ -72,10 +67,10 @@ bool RyInstallFiles::ExtractFile(const std::string& name, const std::string& fol
   const std::string loose = program_folder_ + name;
   if (!FitsPath(target) || !FitsPath(loose)) return false;
   // A read-only file left by an earlier installation is overwritten.
-  if (IsFile(env_->GetFileAttributes(target))) {
+  if (platform::FileExists(env_, target)) {
     env_->SetFileAttributes(target, platform::kAttributeNormal);
   }
-  if (IsFile(env_->GetFileAttributes(loose))) {
+  if (platform::FileExists(env_, loose)) {
     // A loose file is the only source of its name, even when its copy fails.
     if (env_->CopyFile(loose, target, false) == platform::kErrorSuccess) return true;
     env_->DeleteFile(target);
@@ -108,7 +103,7 @@ PayloadState RyInstallFiles::CheckFile(const std::string& name, uint64_t* size) 
   *size = 0;
   const std::string loose = program_folder_ + name;
   if (!FitsPath(loose)) return PayloadState::kDamaged;
-  if (IsFile(env_->GetFileAttributes(loose))) {
+  if (platform::FileExists(env_, loose)) {
     return ReadsWhole(loose, size) ? PayloadState::kSound : PayloadState::kDamaged;
   }
   bool listed = false;

@@ -62,7 +62,8 @@ bool RyInstallAdmin::CreateShortcut(const std::string& target_path,
     return false;
   }
   const std::string folder = programs + "\\" + kMakerFolder + "\\" + kProductFolder;
-  const std::string link = folder + "\\" + ShortcutFileName(shortcut_name) + kLinkExtension;
+  const std::string link =
+      folder + "\\" + ShortcutFileName(shortcut_name, env_->AnsiCodePage()) + kLinkExtension;
   if (link.size() + kAsideRoom >= kMaxPath || !FitsPath(target_path)) return false;
   InstallJournal own(env_, registry_);
   InstallJournal* journal = journal_ ? journal_.get() : &own;

@@ -1,7 +1,10 @@
 // The dictionary file: splitting it into window blocks, and reading it.
 #include "lang/dictionary.h"
 
+#include <vector>
+
 #include "archive/file.h"
+#include "archive/whole_file.h"
 
 namespace lang {
 namespace {
@@ -46,16 +49,11 @@ bool ReadDictionaryFile(platform::Env* env, const std::string& path, std::string
   // open or read under its retry policy before it gives up.
   try {
     archive::TRFile file(env);
-    if (!file.OpenReadOnly(path)) return false;
-    uint32_t size = 0;
-    bool ok = file.GetSize(&size) && size <= kMaxDictionaryBytes;
-    if (ok) {
-      bytes->resize(size);
-      uint32_t read = 0;
-      ok = file.Read(bytes->data(), size, &read) && read == size;
-    }
+    std::vector<uint8_t> read;
+    const bool ok = archive::ReadWholeFile(&file, path, kMaxDictionaryBytes, &read) ==
+                    archive::WholeFileError::kNone;
     file.Close();
-    if (!ok) bytes->clear();
+    if (ok) bytes->assign(read.begin(), read.end());
     return ok;
   } catch (const archive::TFileError&) {
     bytes->clear();

@@ -1,6 +1,6 @@
 // Path and folder helpers the language module needs on top of the Env:
-// the folder part of a path, a file-exists test and folder creation with all
-// missing parents. Paths use "\" as separator; "/" is accepted as well.
+// the folder part of a path and folder creation with all missing parents. Paths use "\" as
+// separator; "/" is accepted as well.
 #ifndef LANG_FOLDERS_H_
 #define LANG_FOLDERS_H_
 
@@ -14,9 +14,6 @@ namespace lang {
 // The folder part of `path` with its trailing separator (everything up to
 // and including the last "\", "/" or ":"); empty when there is none.
 std::string ExtractFilePath(std::string_view path);
-
-// True when `path` names an existing file (not a folder).
-bool FileExists(platform::Env* env, const std::string& path);
 
 // Creates the folder `folder` (with or without a trailing separator) and all
 // its missing parents. Returns true when the folder exists afterwards.

@@ -41,12 +41,12 @@ void TLangDataModule::LoadDictionary(const std::string& name) {
     dictionary_extracted_ = extractor_(exe_path_, name, dictionary_folder_);
     // A failed extraction may leave part of the file behind; it is ours.
     const std::string partial = dictionary_folder_ + name;
-    if (!dictionary_extracted_ && FileExists(env_, partial)) env_->DeleteFile(partial);
+    if (!dictionary_extracted_ && platform::FileExists(env_, partial)) env_->DeleteFile(partial);
   }
   bool found = dictionary_extracted_;
   if (!dictionary_extracted_) {
     dictionary_folder_ = exe_folder;
-    found = FileExists(env_, dictionary_folder_ + name);
+    found = platform::FileExists(env_, dictionary_folder_ + name);
   }
   if (!found) return;
   const std::string path = dictionary_folder_ + name;

@@ -47,6 +47,15 @@ constexpr uint32_t kMoveReplaceExisting = 0x1u;
 // source is deleted then.
 constexpr uint32_t kMoveDelayUntilReboot = 0x4u;
 
+// Whether an attribute word names an existing file (not a folder), or an
+// existing folder.
+inline bool IsFileAttributes(uint32_t attributes) {
+  return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) == 0;
+}
+inline bool IsFolderAttributes(uint32_t attributes) {
+  return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) != 0;
+}
+
 // One entry that Env::FindFiles found.
 struct FoundFile {
   std::string name;  // the file name alone, without its folder
@@ -188,6 +197,16 @@ class Env {
   // date and time of day.
   virtual std::string FormatLocalTime(const LocalTime& time, TimeTextFormat format) = 0;
 };
+
+// Whether `path` names an existing file (not a folder) in `env`.
+inline bool FileExists(Env* env, const std::string& path) {
+  return IsFileAttributes(env->GetFileAttributes(path));
+}
+
+// Whether `path` names an existing folder in `env`.
+inline bool FolderExists(Env* env, const std::string& path) {
+  return IsFolderAttributes(env->GetFileAttributes(path));
+}
 
 }  // namespace platform
 

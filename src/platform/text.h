@@ -1,9 +1,9 @@
 // How the system spells texts and paths, for the logic that composes them:
 // whether a path is a full path (never relative to a current drive or
-// folder), which bytes of the system's ANSI code page open a two-byte
-// character (so that a 0x5C trail byte is not taken for a separator), and
-// the conversion of an ANSI text to the console (OEM) code page that the
-// command interpreter reads batch files in.
+// folder), and the conversion of an ANSI text to the console (OEM) code page
+// that the command interpreter reads batch files in. Which bytes open a
+// two-byte character is a matter of the code page (Env::AnsiCodePage() and
+// common/code_page_bytes.h).
 #ifndef PLATFORM_TEXT_H_
 #define PLATFORM_TEXT_H_
 
@@ -15,10 +15,6 @@ namespace platform {
 // folder: on Windows a drive letter, ":" and "\" (or "/"), or a UNC path
 // "\\server\share..."; on posix a path starting with "/" or "\".
 bool IsFullPath(const std::string& path);
-
-// True when `byte` opens a two-byte character in the system's ANSI code
-// page (never on posix, whose texts are UTF-8 and single-byte safe).
-bool IsLeadByte(unsigned char byte);
 
 // `ansi` in the console code page. False when a character has no form
 // there. On posix the text is returned as it is.

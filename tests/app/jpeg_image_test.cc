@@ -6,19 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/host_file.h"
 
 namespace app {
 namespace {
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(TR_JPEG_FIXTURES) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(test_support::ReadHostFile(std::string(TR_JPEG_FIXTURES) + "/" + name, &bytes))
+      << name;
+  return bytes;
 }
 
 struct Rgb {

@@ -2,18 +2,18 @@
 #include "app/update_payload.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "archive/dex_pac.h"
+#include "common/ascii_case.h"
+#include "common/code_page_bytes.h"
 #include "support/temp_folder.h"
 
 namespace app_test {
 namespace {
 
 std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+  return common::FoldAsciiCase(text, common::kCodePageWestern);
 }
 
 std::string FileName(const std::string& path) {

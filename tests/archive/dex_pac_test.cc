@@ -17,7 +17,7 @@
 
 #include "archive/container_image.h"
 #include "archive/retry.h"
-#include "support/fault_env.h"
+#include "support/sandbox_env.h"
 #include "support/temp_folder.h"
 
 namespace archive {
@@ -37,15 +37,6 @@ Bytes RandomBytes(size_t length, uint32_t seed) {
   return bytes;
 }
 
-// A fault-injecting Env whose Windows and system folders lie in the sandbox.
-class SandboxEnv : public test_support::FaultEnv {
- public:
-  std::string WindowsFolder() override { return windows; }
-  std::string SystemFolder() override { return system; }
-  std::string windows;
-  std::string system;
-};
-
 // Every test works inside a sandbox folder and checks what lands there.
 class DexPacTest : public ::testing::Test {
  protected:
@@ -57,8 +48,8 @@ class DexPacTest : public ::testing::Test {
     fs::create_directories(root_ / "out");
     fs::create_directories(root_ / "win" / "system32" / "drivers");
     fs::create_directories(root_ / "win" / "system32" / "iosubsys");
-    env_.windows = (root_ / "win").string();
-    env_.system = (root_ / "win" / "system32").string();
+    env_.windows_folder = (root_ / "win").string();
+    env_.system_folder = (root_ / "win" / "system32").string();
   }
   ~DexPacTest() override { fs::remove_all(root_); }
 
@@ -142,7 +133,8 @@ class DexPacTest : public ::testing::Test {
     dex.CloseFile();
   }
 
-  SandboxEnv env_;
+  // A fault-injecting Env whose Windows and system folders lie in the sandbox.
+  test_support::SandboxEnv env_;
   test_support::TempFolder folder_{&env_};
   fs::path root_;
 };
@@ -298,9 +290,9 @@ TEST_F(DexPacTest, TargetsAndMacrosDecideWhereMembersGo) {
     TRDexPac pac(package, "", &env_);
     ASSERT_TRUE(pac.OpenRead());
     ASSERT_TRUE(pac.ExtractItem("x.sys", ""));
-    EXPECT_EQ(Read(env_.system + "/drivers/x.sys"), (Bytes{7, 7}));
+    EXPECT_EQ(Read(env_.system_folder + "/drivers/x.sys"), (Bytes{7, 7}));
     ASSERT_TRUE(pac.ExtractItem("x.sys", "renamed.sys"));  // bare file name: target kept
-    EXPECT_EQ(Read(env_.system + "/drivers/renamed.sys"), (Bytes{7, 7}));
+    EXPECT_EQ(Read(env_.system_folder + "/drivers/renamed.sys"), (Bytes{7, 7}));
     ASSERT_TRUE(pac.ExtractItem("x.sys", Out() + "copy.bin"));
     EXPECT_EQ(Read(Out() + "copy.bin"), (Bytes{7, 7}));
   }
@@ -308,7 +300,7 @@ TEST_F(DexPacTest, TargetsAndMacrosDecideWhereMembersGo) {
   TRDexPac pac(package, "", &env_);
   ASSERT_TRUE(pac.OpenRead());
   ASSERT_TRUE(pac.ExtractItem("x.sys", ""));
-  EXPECT_EQ(Read(env_.system + "/iosubsys/x.sys"), (Bytes{7, 7}));
+  EXPECT_EQ(Read(env_.system_folder + "/iosubsys/x.sys"), (Bytes{7, 7}));
   pac.Close();
 
   EditDirectory(package, [](TRDexPacDirItem* item) { item->SetTarget("[INSTALLDIR]\\bin"); });

@@ -1,11 +1,16 @@
 // Target paths: destinations, path macros, joining, the 255-character limit,
-// the tables of names and targets a package refuses, and names whose
-// double-byte characters hold "\" or "|" as their second byte.
+// the tables of names and targets a package refuses, names whose
+// double-byte characters hold "\" or "|" as their second byte, and the
+// package errors that carry a refusal.
 #include "archive/path_macros.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <string>
+
+#include "archive/dex_pac.h"
 
 namespace archive {
 namespace {
@@ -165,6 +170,25 @@ TEST(PathMacrosTest, MembersLongerThanAReaderWritesAreRefused) {
   EXPECT_EQ(CheckMember("x", "CON", kCp), PathCheck::kBadName);
   EXPECT_EQ(CheckMember("[TEMP]", "a", kCp), PathCheck::kUnknownMacro);
   EXPECT_EQ(CheckMember("..", "a", kCp), PathCheck::kBadTarget);
+}
+
+// A refused name or target reaches the package's callers as its own package
+// error, said in the path rules' words; every package error has a text.
+TEST(PathCheckTest, RefusalsMapToPackageErrorsWithTheSameText) {
+  EXPECT_EQ(FromPathCheck(PathCheck::kOk), PacError::kNone);
+  const PathCheck refusals[] = {PathCheck::kBadName, PathCheck::kBadTarget,
+                                PathCheck::kUnknownMacro, PathCheck::kNoBase, PathCheck::kTooLong};
+  std::set<PacError> errors;
+  for (PathCheck check : refusals) {
+    PacError error = FromPathCheck(check);
+    EXPECT_NE(error, PacError::kNone) << PathCheckText(check);
+    EXPECT_STREQ(PacErrorText(error), PathCheckText(check));
+    errors.insert(error);
+  }
+  EXPECT_EQ(errors.size(), std::size(refusals));
+  for (int value = 0; value <= static_cast<int>(PacError::kNotWritten); ++value) {
+    EXPECT_STRNE(PacErrorText(static_cast<PacError>(value)), "unknown error") << value;
+  }
 }
 
 }  // namespace

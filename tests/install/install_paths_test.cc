@@ -76,19 +76,18 @@ TEST(InstallPathsTest, ShortcutFileNames) {
            Case{"COM", "COM"},
            Case{"Console LPT", "Console LPT"},
        }) {
-    EXPECT_EQ(ShortcutFileName(c.name), c.file) << c.name;
+    EXPECT_EQ(ShortcutFileName(c.name, 1252), c.file) << c.name;
   }
 }
 
-// Run by the Japanese-locale test entry under Wine, where the system's code
-// page is 932: "\x83\x5C" is one character whose second byte is the
-// separator's.
+// In code page 932 "\x83\x5C" is one character whose second byte is the
+// separator's; in 1252 the same bytes are two characters, one a separator.
 TEST(InstallPathsTest, TwoByteCharactersStayWhole) {
-  if (!platform::IsLeadByte(0x83)) GTEST_SKIP() << "no two-byte characters in this code page";
   const std::string software = "\x83\x5C\x83\x74\x83\x67";  // katakana "so fu to"
-  EXPECT_EQ(ShortcutFileName("Halvane " + software), "Halvane " + software);
-  EXPECT_EQ(ShortcutFileName(software + "\\x"), software + "x");
-  EXPECT_EQ(ShortcutFileName("x\x83"), "x");
+  EXPECT_EQ(ShortcutFileName("Halvane " + software, 932), "Halvane " + software);
+  EXPECT_EQ(ShortcutFileName(software + "\\x", 932), software + "x");
+  EXPECT_EQ(ShortcutFileName("x\x83", 932), "x");
+  EXPECT_EQ(ShortcutFileName(software, 1252), "\x83\x83\x74\x83\x67");
 }
 
 TEST(InstallPathsTest, SetAsideNames) {

@@ -35,60 +35,7 @@ std::string Content(const std::string& name, size_t size) {
 
 std::string StandInProgram() { return "MZ" + std::string(kProgramSize - 2, '\x90'); }
 
-std::string Lower(std::string path) {
-  for (char& c : path) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
 }  // namespace
-
-platform::SysError SandboxEnv::FreeSpace(const std::string& folder, uint64_t* bytes) {
-  if (!free_space) return FaultEnv::FreeSpace(folder, bytes);
-  *bytes = *free_space;
-  return platform::kErrorSuccess;
-}
-
-platform::SysError SandboxEnv::OpenFile(const std::string& path, platform::OpenMode mode,
-                                        std::unique_ptr<platform::FileHandle>* file) {
-  if (mode != platform::OpenMode::kReadOnly && held_.count(Lower(path))) {
-    file->reset();
-    return platform::kErrorSharingViolation;
-  }
-  return FaultEnv::OpenFile(path, mode, file);
-}
-
-platform::SysError SandboxEnv::DeleteFile(const std::string& path) {
-  auto it = held_.find(Lower(path));
-  if (it != held_.end()) {
-    return it->second ? platform::kErrorAccessDenied : platform::kErrorSharingViolation;
-  }
-  return FaultEnv::DeleteFile(path);
-}
-
-platform::SysError SandboxEnv::MoveFile(const std::string& from, const std::string& to,
-                                        uint32_t flags) {
-  if (flags & platform::kMoveDelayUntilReboot) {
-    if (GetFileAttributes(from) == platform::kInvalidAttributes)
-      return platform::kErrorFileNotFound;
-    scheduled.push_back(from);
-    return platform::kErrorSuccess;
-  }
-  auto it = held_.find(Lower(from));
-  if (it != held_.end() && !it->second) return platform::kErrorSharingViolation;
-  platform::SysError error = FaultEnv::MoveFile(from, to, flags);
-  if (error == platform::kErrorSuccess && it != held_.end()) {
-    held_.erase(it);
-    held_[Lower(to)] = true;
-  }
-  return error;
-}
-
-void SandboxEnv::HoldFile(const std::string& path, bool renamable) {
-  held_[Lower(path)] = renamable;
-}
 
 InstallSandbox::InstallSandbox(bool real_system, const std::string& name)
     : registry_(real_system ? platform::Registry::Default() : &memory_registry_),
@@ -182,15 +129,11 @@ std::string InstallSandbox::ReadFile(const std::string& path) {
 }
 
 bool InstallSandbox::FileExists(const std::string& path) {
-  uint32_t attributes = env_.GetFileAttributes(path);
-  return attributes != platform::kInvalidAttributes &&
-         (attributes & platform::kAttributeDirectory) == 0;
+  return platform::FileExists(&env_, path);
 }
 
 bool InstallSandbox::FolderExists(const std::string& path) {
-  uint32_t attributes = env_.GetFileAttributes(path);
-  return attributes != platform::kInvalidAttributes &&
-         (attributes & platform::kAttributeDirectory) != 0;
+  return platform::FolderExists(&env_, path);
 }
 
 uint32_t InstallSandbox::DosTime(const std::string& path) {

@@ -23,7 +23,7 @@
 #include "install/ry_install_admin.h"
 #include "install/ry_install_files.h"
 #include "platform/memory_registry.h"
-#include "support/fault_env.h"
+#include "support/sandbox_env.h"
 
 namespace install_test {
 
@@ -44,35 +44,7 @@ struct Member {
 // space reported as given, files that other programs hold open, and
 // deletions at restart recorded instead of scheduled; faults are armed as
 // with any FaultEnv.
-class SandboxEnv : public test_support::FaultEnv {
- public:
-  std::string TempPath() override { return temp_path.empty() ? FaultEnv::TempPath() : temp_path; }
-  std::string SystemFolder() override {
-    return system_folder.empty() ? FaultEnv::SystemFolder() : system_folder;
-  }
-  platform::SysError FreeSpace(const std::string& folder, uint64_t* bytes) override;
-  platform::SysError OpenFile(const std::string& path, platform::OpenMode mode,
-                              std::unique_ptr<platform::FileHandle>* file) override;
-  platform::SysError DeleteFile(const std::string& path) override;
-  platform::SysError MoveFile(const std::string& from, const std::string& to,
-                              uint32_t flags) override;
-
-  // Makes `path` a file another program holds open: it cannot be deleted or
-  // opened for writing; a `renamable` one (a running program) may still be
-  // renamed, and stays held under its new name.
-  void HoldFile(const std::string& path, bool renamable);
-  void ReleaseFiles() { held_.clear(); }
-
-  std::string temp_path;
-  std::string system_folder;
-  std::optional<uint64_t> free_space;
-  // Paths given to MoveFile with kMoveDelayUntilReboot.
-  std::vector<std::string> scheduled;
-
- private:
-  // Held paths (lower case) and whether each may be renamed.
-  std::map<std::string, bool> held_;
-};
+using test_support::SandboxEnv;
 
 class InstallSandbox {
  public:

@@ -7,9 +7,9 @@
 #include "lang/catalogue.h"
 #include "lang/code_page.h"
 #include "lang/dictionary.h"
-#include "lang/memory_env.h"
 #include "lang/package_sandbox.h"
 #include "lang/tsilangdisp.h"
+#include "support/memory_env.h"
 
 namespace lang {
 namespace {
@@ -74,7 +74,7 @@ TEST_F(BuiltDictionaryTest, DictionaryOnlyKeysHaveBothTexts) {
 }
 
 TEST_F(BuiltDictionaryTest, LoadsOnAJapaneseSystemInCodePage932) {
-  lang_test::MemoryEnv env;
+  test_support::MemoryEnv env;
   env.AddFolder("C:\\Temp");
   env.lcid = 0x0411;
   env.AddFile("C:\\Setup\\AdminInst.sil", bytes_);

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "lang/catalogue.h"
-#include "lang/memory_env.h"
 #include "lang/si_lang.h"
 #include "support/fault_env.h"
+#include "support/memory_env.h"
 
 namespace lang {
 namespace {
@@ -46,7 +46,7 @@ TEST(Dictionary, BlockNamedTwiceIsMergedAndBareLfIsAccepted) {
 }
 
 TEST(Dictionary, ReadsThroughTheEnv) {
-  lang_test::MemoryEnv env;
+  test_support::MemoryEnv env;
   env.AddFile("C:\\d\\a.sil", kTwoBlocks);
   std::string bytes = "stale";
   EXPECT_TRUE(ReadDictionaryFile(&env, "C:\\d\\a.sil", &bytes));
@@ -59,7 +59,7 @@ TEST(Dictionary, ReadsThroughTheEnv) {
 }
 
 TEST(Dictionary, ReadRetriesAFileHeldForAMoment) {
-  lang_test::MemoryEnv memory;
+  test_support::MemoryEnv memory;
   memory.AddFile("C:\\d\\a.sil", kTwoBlocks);
   test_support::FaultEnv env(&memory);
   std::string bytes;

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 
 #include "archive/dex_pac.h"
+#include "support/host_file.h"
 #include "support/temp_folder.h"
 
 namespace lang_test {
@@ -21,8 +20,8 @@ constexpr size_t kProgramSize = 3000;
 }  // namespace
 
 std::string BuiltDictionary() {
-  std::ifstream file(TR_DICTIONARY_PATH, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes = test_support::ReadHostFile(TR_DICTIONARY_PATH);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 PackageSandbox::PackageSandbox() {
@@ -58,15 +57,11 @@ std::string PackageSandbox::ReadFile(const std::string& path) {
 }
 
 bool PackageSandbox::FileExists(const std::string& path) {
-  const uint32_t attributes = env_.GetFileAttributes(path);
-  return attributes != platform::kInvalidAttributes &&
-         (attributes & platform::kAttributeDirectory) == 0;
+  return platform::FileExists(&env_, path);
 }
 
 bool PackageSandbox::FolderExists(const std::string& path) {
-  const uint32_t attributes = env_.GetFileAttributes(path);
-  return attributes != platform::kInvalidAttributes &&
-         (attributes & platform::kAttributeDirectory) != 0;
+  return platform::FolderExists(&env_, path);
 }
 
 std::string PackageSandbox::BuildPackage(const std::string& name, const Members& members,

@@ -9,12 +9,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/fault_env.h"
+#include "support/sandbox_env.h"
 
 namespace lang_test {
 
@@ -25,19 +24,6 @@ constexpr char kInstallJapanese[] = "\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x8
 // The dictionary file the build made (empty when unreadable).
 std::string BuiltDictionary();
 
-// The real system with its temporary folder moved into the sandbox and its
-// locale fixed on request; faults can be armed as with any FaultEnv.
-class SandboxEnv : public test_support::FaultEnv {
- public:
-  std::string TempPath() override { return temp_path; }
-  uint32_t SystemDefaultLcid() override {
-    return lcid ? *lcid : test_support::FaultEnv::SystemDefaultLcid();
-  }
-
-  std::string temp_path;
-  std::optional<uint32_t> lcid;  // the system's own when empty
-};
-
 using Members = std::vector<std::pair<std::string, std::string>>;
 
 class PackageSandbox {
@@ -47,7 +33,9 @@ class PackageSandbox {
   PackageSandbox(const PackageSandbox&) = delete;
   PackageSandbox& operator=(const PackageSandbox&) = delete;
 
-  SandboxEnv* Env() { return &env_; }
+  // The real system with its temporary folder moved into the sandbox; the
+  // locale may be fixed and faults armed.
+  test_support::SandboxEnv* Env() { return &env_; }
   // Paths as the program writes them, with "\" separators.
   std::string ExePath() const { return ExeFolder() + "setup.exe"; }
   std::string ExeFolder() const { return root_ + "\\setup\\"; }
@@ -74,7 +62,7 @@ class PackageSandbox {
  private:
   std::filesystem::path folder_;
   std::string root_;
-  SandboxEnv env_;
+  test_support::SandboxEnv env_;
 };
 
 }  // namespace lang_test

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lang/catalogue.h"
-#include "lang/memory_env.h"
+#include "support/memory_env.h"
 
 namespace lang {
 namespace {
@@ -41,7 +41,7 @@ struct EventLog {
 
 class SiLangTest : public ::testing::Test {
  protected:
-  lang_test::MemoryEnv env_;
+  test_support::MemoryEnv env_;
   TsiLangDispatcher dispatcher_{&env_};
   TsiCustomLang main_{std::string(kMainWindowName), kMainWindowTable, &dispatcher_};
   TsiCustomLang secondary_{std::string(kSecondaryWindowName), kSecondaryWindowTable, &dispatcher_};
@@ -126,7 +126,7 @@ TEST_F(SiLangTest, MissingFileLoadsNothingAndRaisesNoEvent) {
 }
 
 TEST(SiLang, ComponentsLinkAndUnlinkSafely) {
-  lang_test::MemoryEnv env;
+  test_support::MemoryEnv env;
   auto dispatcher = std::make_unique<TsiLangDispatcher>(&env);
   dispatcher->SetActiveLanguage(2);
   EventLog log;

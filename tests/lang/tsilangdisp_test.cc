@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lang/catalogue.h"
-#include "lang/memory_env.h"
+#include "support/memory_env.h"
 
 namespace lang {
 namespace {
@@ -25,7 +25,7 @@ std::string DictionaryWithIds26(const std::string& english, const std::string& j
 
 // An extractor over a fake package: the members it holds and the calls made.
 struct FakePackage {
-  PackageExtractor Extractor(lang_test::MemoryEnv* env) {
+  PackageExtractor Extractor(test_support::MemoryEnv* env) {
     return [this, env](const std::string& package_path, const std::string& name,
                        const std::string& folder) {
       calls.push_back(package_path + "|" + name + "|" + folder);
@@ -67,7 +67,7 @@ class LangDataModuleTest : public ::testing::Test {
   std::unique_ptr<TLangDataModule> MakeModule() {
     return std::make_unique<TLangDataModule>(&env_, kExePath, package_.Extractor(&env_));
   }
-  lang_test::MemoryEnv env_;
+  test_support::MemoryEnv env_;
   FakePackage package_;
 };
 
@@ -234,7 +234,7 @@ TEST_F(LangDataModuleTest, StartUpEventsWithAndWithoutDictionary) {
       {"no dictionary, Japanese system", false, 0x0411, {2}, "Administrator Setup"},
   };
   for (const auto& c : cases) {
-    lang_test::MemoryEnv env;
+    test_support::MemoryEnv env;
     env.AddFolder("C:\\Temp");
     env.lcid = c.lcid;
     if (c.dictionary)

@@ -1,27 +1,77 @@
-// Conformance tests of the Env contract, through Env::Default() only, so the
-// same program checks the posix layer natively and the Windows layer under
-// Wine. Every test works in its own folder below TempPath() and uses "\" as
-// separator, as the program does.
+// Conformance tests of the Env contract, run over every Env the tests use:
+// the system's own (the posix layer natively, the Windows layer under Wine),
+// its native-text form, and the test doubles, so that a double cannot drift
+// from what the program meets for real. Every test works in its own folder
+// below TempPath() and uses "\" as separator, as the program does.
 #include "platform/env.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/env_wrapper.h"
+#include "platform/native_text.h"
+#include "support/fault_env.h"
+#include "support/memory_env.h"
+#include "support/sandbox_env.h"
 
 namespace platform {
 namespace {
 
-class EnvTest : public ::testing::Test {
+// One Env under test.
+struct EnvKind {
+  std::string name;
+  // Its files are the system's, so the standard library can reach them too
+  // (sparse files, links).
+  bool on_disk;
+  // Its clock, locale and variables are the system's own.
+  bool system;
+  std::function<std::shared_ptr<Env>()> make;
+};
+
+void PrintTo(const EnvKind& kind, std::ostream* out) { *out << kind.name; }
+
+std::vector<EnvKind> EnvKinds() {
+  return {
+      {"Default", true, true, [] { return std::shared_ptr<Env>(Env::Default(), [](Env*) {}); }},
+      {"NativeText", true, true, [] { return std::shared_ptr<Env>(NativeTextEnv(), [](Env*) {}); }},
+      {"Wrapper", true, true, [] { return std::make_shared<EnvWrapper>(Env::Default()); }},
+      {"Fault", true, true, [] { return std::make_shared<test_support::FaultEnv>(); }},
+      {"Sandbox", true, true,
+       [] {
+         auto env = std::make_shared<test_support::SandboxEnv>();
+         env->free_space = uint64_t{1} << 30;
+         return env;
+       }},
+      {"Memory", false, false,
+       [] {
+         auto env = std::make_shared<test_support::MemoryEnv>();
+         env->AddFolder(env->TempPath());
+         return env;
+       }},
+  };
+}
+
+std::string KindName(const ::testing::TestParamInfo<EnvKind>& info) { return info.param.name; }
+
+class EnvTest : public ::testing::TestWithParam<EnvKind> {
  protected:
   void SetUp() override {
-    env_ = Env::Default();
+    owner_ = GetParam().make();
+    env_ = owner_.get();
     std::string temp = env_->TempPath();
     ASSERT_FALSE(temp.empty());
-    folder_ = temp + "tr_env_" + std::to_string(env_->Now()) + "_" +
-              std::to_string(env_->Random()) + "_" + std::to_string(env_->TickCount());
+    // Named from the system's clocks: a double's may stand still.
+    static int serial = 0;
+    Env* system = Env::Default();
+    folder_ = temp + "tr_env_" + std::to_string(system->Now()) + "_" +
+              std::to_string(system->Random()) + "_" + std::to_string(serial++);
     ASSERT_EQ(env_->CreateDirectory(folder_), kErrorSuccess);
   }
   void TearDown() override {
@@ -60,12 +110,16 @@ class EnvTest : public ::testing::Test {
     return content;
   }
 
+  // Skips a test that reaches the files with the standard library.
+  bool OnDisk() const { return GetParam().on_disk; }
+
+  std::shared_ptr<Env> owner_;
   Env* env_ = nullptr;
   std::string folder_;
   std::vector<std::string> created_;
 };
 
-TEST_F(EnvTest, MissingFileAndMissingFolderAreDistinct) {
+TEST_P(EnvTest, MissingFileAndMissingFolderAreDistinct) {
   std::unique_ptr<FileHandle> file;
   struct Case {
     std::string path;
@@ -87,14 +141,14 @@ TEST_F(EnvTest, MissingFileAndMissingFolderAreDistinct) {
   EXPECT_EQ(env_->DeleteFile(Path("none.bin")), kErrorFileNotFound);
 }
 
-TEST_F(EnvTest, CreateAlwaysCreatesAndTruncates) {
+TEST_P(EnvTest, CreateAlwaysCreatesAndTruncates) {
   std::string path = MakeFile("a.bin", "0123456789");
   EXPECT_EQ(ReadAll(path), "0123456789");
   MakeFile("a.bin", "xy");
   EXPECT_EQ(ReadAll(path), "xy");
 }
 
-TEST_F(EnvTest, ReadsAreShortAtEndOfFile) {
+TEST_P(EnvTest, ReadsAreShortAtEndOfFile) {
   std::string path = MakeFile("r.bin", "abcdef");
   std::unique_ptr<FileHandle> file;
   ASSERT_EQ(env_->OpenFile(path, OpenMode::kReadOnly, &file), kErrorSuccess);
@@ -110,7 +164,7 @@ TEST_F(EnvTest, ReadsAreShortAtEndOfFile) {
   EXPECT_EQ(file->Close(), kErrorSuccess);
 }
 
-TEST_F(EnvTest, SeekFromEveryOriginAndRefuseNegativePositions) {
+TEST_P(EnvTest, SeekFromEveryOriginAndRefuseNegativePositions) {
   std::string path = MakeFile("s.bin", "abcdefghij");
   std::unique_ptr<FileHandle> file;
   ASSERT_EQ(env_->OpenFile(path, OpenMode::kReadWrite, &file), kErrorSuccess);
@@ -155,7 +209,7 @@ TEST_F(EnvTest, SeekFromEveryOriginAndRefuseNegativePositions) {
   EXPECT_EQ(file->Close(), kErrorSuccess);
 }
 
-TEST_F(EnvTest, DosTimeRoundTrips) {
+TEST_P(EnvTest, DosTimeRoundTrips) {
   // 2019-07-15 13:45:30 (summer) and 2004-01-02 03:04:06 (winter), local time.
   const uint32_t times[] = {((39u << 9 | 7u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 15u),
                             ((24u << 9 | 1u << 5 | 2u) << 16) | (3u << 11 | 4u << 5 | 3u)};
@@ -181,7 +235,7 @@ TEST_F(EnvTest, DosTimeRoundTrips) {
   }
 }
 
-TEST_F(EnvTest, ReadOnlyAttributeGuardsTheFile) {
+TEST_P(EnvTest, ReadOnlyAttributeGuardsTheFile) {
   std::string path = MakeFile("ro.bin", "keep");
   uint32_t attributes = env_->GetFileAttributes(path);
   ASSERT_NE(attributes, kInvalidAttributes);
@@ -211,7 +265,7 @@ TEST_F(EnvTest, ReadOnlyAttributeGuardsTheFile) {
   EXPECT_EQ(file->Close(), kErrorSuccess);
 }
 
-TEST_F(EnvTest, WritersExcludeEveryOtherOpen) {
+TEST_P(EnvTest, WritersExcludeEveryOtherOpen) {
   std::string path = MakeFile("share.bin", "data");
   std::unique_ptr<FileHandle> reader1, reader2, writer;
   ASSERT_EQ(env_->OpenFile(path, OpenMode::kReadOnly, &reader1), kErrorSuccess);
@@ -227,7 +281,7 @@ TEST_F(EnvTest, WritersExcludeEveryOtherOpen) {
   EXPECT_EQ(ReadAll(path), "data");
 }
 
-TEST_F(EnvTest, Folders) {
+TEST_P(EnvTest, Folders) {
   std::string sub = Path("sub");
   ASSERT_EQ(env_->CreateDirectory(sub), kErrorSuccess);
   EXPECT_EQ(env_->CreateDirectory(sub), kErrorAlreadyExists);
@@ -245,7 +299,8 @@ TEST_F(EnvTest, Folders) {
   EXPECT_EQ(env_->GetFileAttributes(sub), kInvalidAttributes);
 }
 
-TEST_F(EnvTest, SizesOf4GiBAndMoreAreRefused) {
+TEST_P(EnvTest, SizesOf4GiBAndMoreAreRefused) {
+  if (!OnDisk()) GTEST_SKIP() << "no sparse files in memory";
   std::string path = MakeFile("big.bin", "");
   // A sparse file: the standard library sets its size, the Env reads it.
   std::string portable = path;
@@ -260,7 +315,7 @@ TEST_F(EnvTest, SizesOf4GiBAndMoreAreRefused) {
   EXPECT_EQ(file->Close(), kErrorSuccess);
 }
 
-TEST_F(EnvTest, CreateNewAndOpenAlways) {
+TEST_P(EnvTest, CreateNewAndOpenAlways) {
   std::string path = Path("n.bin");
   created_.push_back(path);
   std::unique_ptr<FileHandle> file;
@@ -283,7 +338,7 @@ TEST_F(EnvTest, CreateNewAndOpenAlways) {
   EXPECT_EQ(ReadAll(fresh), "");
 }
 
-TEST_F(EnvTest, CopyKeepsTimeAndRespectsExistingFiles) {
+TEST_P(EnvTest, CopyKeepsTimeAndRespectsExistingFiles) {
   const uint32_t time = ((39u << 9 | 7u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 15u);
   std::string source = MakeFile("src.bin", "payload");
   std::unique_ptr<FileHandle> file;
@@ -312,7 +367,7 @@ TEST_F(EnvTest, CopyKeepsTimeAndRespectsExistingFiles) {
   EXPECT_EQ(env_->CopyFile(Path("none.bin"), Path("x.bin"), false), kErrorFileNotFound);
 }
 
-TEST_F(EnvTest, MoveRenamesAndReplacesOnlyWhenAsked) {
+TEST_P(EnvTest, MoveRenamesAndReplacesOnlyWhenAsked) {
   std::string first = MakeFile("first.bin", "1");
   std::string second = MakeFile("second.bin", "2");
   EXPECT_EQ(env_->MoveFile(first, second, 0), kErrorAlreadyExists);
@@ -327,7 +382,7 @@ TEST_F(EnvTest, MoveRenamesAndReplacesOnlyWhenAsked) {
   EXPECT_EQ(env_->MoveFile(Path("none.bin"), Path("y.bin"), 0), kErrorFileNotFound);
 }
 
-TEST_F(EnvTest, FindFilesMatchesWildcardsWithoutRegardToCase) {
+TEST_P(EnvTest, FindFilesMatchesWildcardsWithoutRegardToCase) {
   MakeFile("One.LNK", "");
   MakeFile("two.lnk", "");
   MakeFile("three.txt", "");
@@ -347,7 +402,7 @@ TEST_F(EnvTest, FindFilesMatchesWildcardsWithoutRegardToCase) {
   EXPECT_EQ(env_->FindFiles(Path("missing\\*.lnk"), &found), kErrorPathNotFound);
 }
 
-TEST_F(EnvTest, SyncAndLinkCounts) {
+TEST_P(EnvTest, SyncAndLinkCounts) {
   std::string path = MakeFile("sync.bin", "data");
   std::unique_ptr<FileHandle> file;
   ASSERT_EQ(env_->OpenFile(path, OpenMode::kReadWrite, &file), kErrorSuccess);
@@ -360,6 +415,7 @@ TEST_F(EnvTest, SyncAndLinkCounts) {
   EXPECT_EQ(file->Close(), kErrorSuccess);
 
   // A second name for the same file counts, where the system has them.
+  if (!OnDisk()) return;
   std::string portable = path, second = Path("second.bin");
   std::replace(portable.begin(), portable.end(), '\\', '/');
   std::string portable_second = second;
@@ -374,7 +430,8 @@ TEST_F(EnvTest, SyncAndLinkCounts) {
   EXPECT_EQ(file->Close(), kErrorSuccess);
 }
 
-TEST_F(EnvTest, LinksReportTheReparsePointAttribute) {
+TEST_P(EnvTest, LinksReportTheReparsePointAttribute) {
+  if (!OnDisk()) GTEST_SKIP() << "no links in memory";
   std::string target = MakeFile("target.bin", "t");
   ASSERT_EQ(env_->CreateDirectory(Path("dir")), kErrorSuccess);
   EXPECT_EQ(env_->GetFileAttributes(target) & kAttributeReparsePoint, 0u);
@@ -402,15 +459,28 @@ TEST_F(EnvTest, LinksReportTheReparsePointAttribute) {
   EXPECT_EQ(env_->RemoveDirectory(Path("dir")), kErrorSuccess);
 }
 
-TEST_F(EnvTest, FreeSpaceOfAnExistingFolder) {
+TEST_P(EnvTest, FreeSpaceOfAnExistingFolder) {
   uint64_t bytes = 0;
   EXPECT_EQ(env_->FreeSpace(folder_, &bytes), kErrorSuccess);
   EXPECT_GT(bytes, 0u);
   EXPECT_NE(env_->FreeSpace(Path("missing"), &bytes), kErrorSuccess);
 }
 
-TEST(EnvSystemTest, ExpandsSetVariablesOnly) {
-  Env* env = Env::Default();
+INSTANTIATE_TEST_SUITE_P(Envs, EnvTest, ::testing::ValuesIn(EnvKinds()), KindName);
+
+// Clocks, texts, folders and variables, each Env made afresh.
+class EnvSystemTest : public ::testing::TestWithParam<EnvKind> {
+ protected:
+  void SetUp() override { owner_ = GetParam().make(); }
+  // Whether the clock, locale and variables are the system's.
+  bool System() const { return GetParam().system; }
+
+  std::shared_ptr<Env> owner_;
+};
+
+TEST_P(EnvSystemTest, ExpandsSetVariablesOnly) {
+  if (!System()) GTEST_SKIP() << "expands no variables";
+  Env* env = owner_.get();
   std::string expanded;
   ASSERT_TRUE(env->ExpandVariables("<%PATH%>", &expanded));
   EXPECT_GT(expanded.size(), 2u);
@@ -423,16 +493,23 @@ TEST(EnvSystemTest, ExpandsSetVariablesOnly) {
   }
 }
 
-TEST(EnvSystemTest, ClocksLocaleAndFolders) {
-  Env* env = Env::Default();
+TEST_P(EnvSystemTest, ClocksLocaleAndFolders) {
+  Env* env = owner_.get();
   std::string temp = env->TempPath();
   ASSERT_FALSE(temp.empty());
   EXPECT_TRUE(temp.back() == '\\' || temp.back() == '/');
   uint32_t language = env->SystemDefaultLcid() & 0x3FF;
   EXPECT_TRUE(language == 0x09 || language == 0x11) << language;
-  // A Japanese system writes names in code page 932, an English one in 1252.
-  EXPECT_EQ(env->AnsiCodePage(), language == 0x11 ? 932u : 1252u);
-  EXPECT_GT(env->Now(), 1600000000);  // after September 2020
+  // A Japanese system writes names in code page 932, an English one in 1252;
+  // native text is UTF-8 everywhere.
+  if (GetParam().name == "NativeText") {
+    EXPECT_EQ(env->AnsiCodePage(), 65001u);
+  } else {
+    EXPECT_EQ(env->AnsiCodePage(), language == 0x11 ? 932u : 1252u);
+  }
+  if (System()) {
+    EXPECT_GT(env->Now(), 1600000000);  // after September 2020
+  }
   std::string text = env->LocalTimeText();
   ASSERT_EQ(text.size(), 25u);
   EXPECT_EQ(text.back(), '\n');
@@ -442,16 +519,20 @@ TEST(EnvSystemTest, ClocksLocaleAndFolders) {
   for (std::string folder : {env->WindowsFolder(), env->SystemFolder()}) {
     if (!folder.empty()) {
       EXPECT_NE(folder.back(), '\\');
-      EXPECT_NE(env->GetFileAttributes(folder) & kAttributeDirectory, 0u);
+      uint32_t attributes = env->GetFileAttributes(folder);
+      EXPECT_NE(attributes, kInvalidAttributes) << folder;
+      EXPECT_NE(attributes & kAttributeDirectory, 0u) << folder;
     }
   }
 }
 
-TEST(EnvSystemTest, LocalTimeAndItsTexts) {
-  Env* env = Env::Default();
+TEST_P(EnvSystemTest, LocalTimeAndItsTexts) {
+  Env* env = owner_.get();
   LocalTime now = env->CurrentLocalTime();
   EXPECT_TRUE(IsValidLocalTime(now));
-  EXPECT_GE(now.year, 2020);
+  if (System()) {
+    EXPECT_GE(now.year, 2020);
+  }
   // The ctime text ends with the year (the two clocks were read a moment
   // apart; a test run at the turn of a year may see them differ).
   std::string text = env->LocalTimeText();
@@ -483,6 +564,8 @@ TEST(EnvSystemTest, LocalTimeAndItsTexts) {
     EXPECT_EQ(env->FormatLocalTime(bad, TimeTextFormat::kLongTime), "");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Envs, EnvSystemTest, ::testing::ValuesIn(EnvKinds()), KindName);
 
 }  // namespace
 }  // namespace platform

@@ -1,4 +1,4 @@
-// Full paths, lead bytes and the console code page, on the platform the
+// Full paths and the console code page, on the platform the
 // test runs on: Windows rules under Wine, posix rules natively.
 #include "platform/text.h"
 
@@ -25,7 +25,6 @@ TEST(TextTest, FullPaths) {
 }
 
 TEST(TextTest, PlainAsciiIsItsOwnConsoleText) {
-  for (unsigned char byte = 0x20; byte < 0x80; ++byte) EXPECT_FALSE(IsLeadByte(byte)) << byte;
   std::string console;
   const std::string text = "del /f /q \"C:\\Temp Dir\\100%%\\~del.bat\"\r\n";
   ASSERT_TRUE(ToConsoleCodePage(text, &console));

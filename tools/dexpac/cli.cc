@@ -9,6 +9,7 @@
 
 #include "archive/file.h"
 #include "archive/replacement.h"
+#include "archive/whole_file.h"
 #include "common/code_page_bytes.h"
 #include "platform/native_text.h"
 
@@ -83,22 +84,20 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
     return false;
   }
   archive::TRFile file(env);
-  uint32_t size = 0;
-  if (!file.OpenReadOnly(path) || !file.GetSize(&size)) {
-    *error = SystemFailure("read", path, file.LastError());
-    return false;
+  switch (archive::ReadWholeFile(&file, path, kMaxFileSize, data)) {
+    case archive::WholeFileError::kNone:
+      return true;
+    case archive::WholeFileError::kCannotOpen:
+      *error = SystemFailure("read", path, file.LastError());
+      return false;
+    case archive::WholeFileError::kTooLarge:
+      *error = "'" + path + "' is too large (over 1 GiB)";
+      return false;
+    case archive::WholeFileError::kChanged:
+      break;
   }
-  if (size > kMaxFileSize) {
-    *error = "'" + path + "' is too large (over 1 GiB)";
-    return false;
-  }
-  data->resize(size);
-  uint32_t read = 0;
-  if (!file.Read(data->data(), size, &read) || read != size) {
-    *error = "cannot read '" + path + "': it changed while being read";
-    return false;
-  }
-  return true;
+  *error = "cannot read '" + path + "': it changed while being read";
+  return false;
 }
 
 bool WriteWholeFile(const std::string& path, const uint8_t* data, uint32_t size,

@@ -133,8 +133,7 @@ std::string MembersHave(size_t count, const std::string& rest) {
 bool CheckGlueHost(const std::string& host, std::string* error) {
   platform::Env* env = ToolEnv();
   uint32_t attributes = env->GetFileAttributes(host);
-  if (attributes == platform::kInvalidAttributes ||
-      (attributes & platform::kAttributeDirectory) != 0) {
+  if (!platform::IsFileAttributes(attributes)) {
     *error = "cannot open '" + host + "': " + platform::SysErrorText(platform::kErrorFileNotFound);
     return false;
   }

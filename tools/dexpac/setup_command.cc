@@ -15,6 +15,7 @@
 
 #include "archive/dex_pac.h"
 #include "archive/file.h"
+#include "common/code_page_bytes.h"
 #include "dexpac/package_io.h"
 #include "dexpac/progress.h"
 #include "dexpac/sources.h"
@@ -50,16 +51,16 @@ const char kSetupHelp[] =
     "                    built-in key (readers take the key from the package)\n"
     "  --code-page N     the Windows code page of member names (default 932)\n";
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+using common::IsPathSeparator;
 
 // `path` with "." and ".." parts resolved and one kind of separator, so that
 // two spellings of one place compare equal by text.
 std::string Normalised(const std::string& path) {
   std::vector<std::string> parts;
   std::string part;
-  const bool rooted = !path.empty() && IsSeparator(path[0]);
+  const bool rooted = !path.empty() && IsPathSeparator(path[0]);
   for (size_t i = 0; i <= path.size(); ++i) {
-    if (i < path.size() && !IsSeparator(path[i])) {
+    if (i < path.size() && !IsPathSeparator(path[i])) {
       part += path[i];
       continue;
     }
@@ -95,9 +96,7 @@ bool FileSize(const std::string& path, uint32_t* size) {
 // distinct names.
 bool GatherPayload(const std::string& folder, const Names& names, std::vector<Source>* files,
                    std::string* error) {
-  uint32_t attributes = ToolEnv()->GetFileAttributes(folder);
-  if (attributes == platform::kInvalidAttributes ||
-      (attributes & platform::kAttributeDirectory) == 0) {
+  if (!platform::FolderExists(ToolEnv(), folder)) {
     *error = "'" + folder + "' is not a folder";
     return false;
   }
@@ -122,9 +121,7 @@ bool GatherPayload(const std::string& folder, const Names& names, std::vector<So
 // The checks on STUB and OUT that need no work done yet.
 bool CheckStubAndOutput(const std::string& stub, const std::string& folder,
                         const std::string& output, std::string* error) {
-  uint32_t attributes = ToolEnv()->GetFileAttributes(stub);
-  if (attributes == platform::kInvalidAttributes ||
-      (attributes & platform::kAttributeDirectory) != 0) {
+  if (!platform::FileExists(ToolEnv(), stub)) {
     *error = "'" + stub + "' is not a regular file";
     return false;
   }

@@ -22,7 +22,7 @@ std::string JoinTarget(const std::string& target, const std::string& sub, uint32
 
 // `path` without separators at its end (a root "/" kept).
 std::string WithoutTrailingSeparators(std::string path) {
-  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  while (path.size() > 1 && common::IsPathSeparator(path.back())) path.pop_back();
   return path;
 }
 

@@ -1,30 +1,29 @@
-// Texts and paths on Windows: IsDBCSLeadByte for the ANSI code page, and the
+// Texts and paths on Windows: full paths, and the
 // conversion ANSI -> UTF-16 -> console (OEM) code page, refusing a text in
 // which a character would be replaced by the default character or by a
 // look-alike (a path spelt with a look-alike names another file).
 #include <vector>
 
+#include "common/code_page_bytes.h"
 #include "platform/text.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 
 bool IsFullPath(const std::string& path) {
-  if (path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == ':' && IsSeparator(path[2])) {
+  if (path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == ':' &&
+      common::IsPathSeparator(path[2])) {
     return true;
   }
   // "\\server\share": two separators, then a name.
-  return path.size() >= 3 && IsSeparator(path[0]) && IsSeparator(path[1]) && !IsSeparator(path[2]);
+  return path.size() >= 3 && common::IsPathSeparator(path[0]) && common::IsPathSeparator(path[1]) &&
+         !common::IsPathSeparator(path[2]);
 }
-
-bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
 bool ToConsoleCodePage(const std::string& ansi, std::string* console) {
   console->clear();
