@@ -23,9 +23,11 @@ for group in "${groups[@]}"; do
       # (its configure step looks for the native libjpeg too). The setup
       # program's tests drive it as a user would: xdotool clicks and types,
       # xwininfo finds its windows, ImageMagick's import takes pictures.
+      # A signed setup program is tested too: openssl makes a throw-away
+      # certificate, osslsigncode signs and verifies.
       packages+=(cmake ninja-build g++ libjpeg-dev g++-mingw-w64-i686 wine wine32:i386 xvfb xauth
                  dpkg-dev imagemagick fonts-ipaexfont-gothic fonts-dejavu-core libgtest-dev locales
-                 xdotool x11-utils)
+                 xdotool x11-utils openssl osslsigncode)
       needs_sources=1 ;;
     *) echo "prereqs: unknown group '$group' (native, fuzz, windows)" >&2; exit 2 ;;
   esac

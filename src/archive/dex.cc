@@ -68,6 +68,11 @@ bool TRDex::TrailerFound() {
   return trailer_found_;
 }
 
+bool TRDex::BeforeSignature() {
+  ProbeOnce();
+  return before_signature_;
+}
+
 void TRDex::SetStoreOptions(bool compress, bool scramble) {
   store_flags_ = (compress ? STORE_COMPRESS : 0) | (scramble ? STORE_SCRAMBLE : 0);
 }
@@ -97,8 +102,15 @@ bool TRDex::Begin(bool write) {
   if (!probed_) {
     probed_ = true;
     uint32_t start = 0, file_size = 0;
-    trailer_found_ = ProbeTrailer(&start, &file_size);
+    trailer_found_ = ProbeTrailer(&start, &container_end_, &file_size);
+    before_signature_ = trailer_found_ && container_end_ != file_size;
     if (start_ == 0 && trailer_found_) start_ = start;
+  }
+  // The signature covers the container: a change would break it.
+  if (write && before_signature_) {
+    file_.Close();
+    status_ = DEX_SIGNED;
+    return false;
   }
   if (!ReadHeader(&protected_)) return false;
   // Writing a plain container through an object with a password would
@@ -159,8 +171,9 @@ void TRDex::DiscardChanges() {
   }
 }
 
-bool TRDex::ProbeTrailer(uint32_t* start, uint32_t* file_size) {
+bool TRDex::ProbeTrailer(uint32_t* start, uint32_t* end, uint32_t* file_size) {
   *start = 0;
+  *end = 0;
   // A file too short for a trailer holds no container; it is not sought
   // before its start.
   if (!Io().GetSize(file_size) || *file_size < DexTrailer::kSize) return false;
@@ -170,19 +183,46 @@ bool TRDex::ProbeTrailer(uint32_t* start, uint32_t* file_size) {
   uint8_t bytes[DexTrailer::kSize];
   uint32_t read = 0;
   if (!Io().Read(bytes, DexTrailer::kSize, &read) || read != DexTrailer::kSize) return false;
-  DexTrailer trailer = DexTrailer::Decode(bytes);
+  if (TrailerEndsAt(bytes, DexTrailer::kSize, *file_size, start)) {
+    *end = *file_size;
+    return true;
+  }
+  // A signed program: signing appended a certificate table after the
+  // container, with up to 7 zero bytes before it so that it starts at a
+  // multiple of 8. The trailer ends where those zero bytes begin.
+  CertificateTable table;
+  if (!ReadCertificateTable(&Io(), *file_size, &table)) return false;
+  uint8_t before[DexTrailer::kSize + kMaxCertificatePadding];
+  const uint32_t count = std::min<uint32_t>(sizeof before, table.offset);
+  if (!ReadAt(table.offset - count, before, count)) return false;
+  for (uint32_t padding = 0; padding <= kMaxCertificatePadding && padding < count; ++padding) {
+    if (TrailerEndsAt(before, count - padding, table.offset - padding, start)) {
+      *end = table.offset - padding;
+      return true;
+    }
+    // Padding is zero bytes only.
+    if (before[count - 1 - padding] != 0) return false;
+  }
+  return false;
+}
+
+bool TRDex::TrailerEndsAt(const uint8_t* bytes, uint32_t size, uint32_t end, uint32_t* start) {
+  if (size < DexTrailer::kSize) return false;
+  DexTrailer trailer = DexTrailer::Decode(bytes + size - DexTrailer::kSize);
   if (trailer.Magic != DEX_MAGIC) return false;
-  // The length must fit in the file: a trailer may not point before its start.
+  // The length must fit before `end`: a trailer may not point before the
+  // file's start.
   int64_t length = -static_cast<int64_t>(trailer.NegativeLength);
-  if (length < kMinContainerLength || length > *file_size) return false;
-  *start = *file_size - static_cast<uint32_t>(length);
+  if (length < kMinContainerLength || length > end) return false;
+  *start = end - static_cast<uint32_t>(length);
   return true;
 }
 
 bool TRDex::FindAppended(uint32_t* start, uint32_t* file_size) {
   *start = 0;
   *file_size = 0;
-  bool found = BeginRead() && ProbeTrailer(start, file_size);
+  uint32_t end = 0;
+  bool found = BeginRead() && ProbeTrailer(start, &end, file_size);
   if (!found && Io().IsOpen()) Io().GetSize(file_size);
   CloseFile();
   return found;
@@ -237,6 +277,8 @@ bool TRDex::ReadTable() {
   has_table_ = false;
   table_.clear();
   if (!Io().GetSize(&file_size_)) return false;
+  // Before a signature, records end where the container does.
+  if (before_signature_) file_size_ = std::min(file_size_, container_end_);
   const DexTableEntry& entry = header_.TableEntry;
   // Checked before anything is allocated: the table must lie in the file.
   if (!EntryInFile(entry)) {

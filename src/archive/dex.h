@@ -4,7 +4,9 @@
 // codec and optionally scrambled with the container's record key. A 96-byte
 // header at the container's start describes the record table; an 8-byte
 // trailer at its end lets a reader find an appended container from the end of
-// the file. The layout is in docs/format.md and dex_format.h.
+// the file, or from just before the certificate table that code signing
+// appends to a program file. The layout is in docs/format.md and
+// dex_format.h.
 //
 // Changes are made whole or not at all. Opening for writing holds the file
 // so that nobody else writes it; the first change copies it into a new file
@@ -38,6 +40,7 @@
 #include "archive/dex_format.h"
 #include "archive/dex_status.h"
 #include "archive/file.h"
+#include "archive/pe_image.h"
 #include "archive/replacement.h"
 #include "platform/env.h"
 
@@ -81,7 +84,8 @@ class TRDex {
   // BeginRead while open for reading does nothing: the file is held, so
   // what was loaded is current. BeginRead while open for writing commits
   // the changes first. BeginWrite refuses a file with the read-only
-  // attribute (it could not be replaced).
+  // attribute (it could not be replaced) and a container before a code
+  // signature (status DEX_SIGNED).
   bool BeginRead();
   bool BeginWrite();
   // Commits the changes made since the file was opened for writing, if any,
@@ -103,11 +107,13 @@ class TRDex {
   // Only when not present: a new file holding an empty container; closes it.
   bool CreateNew();
   // Only when present: an empty container appended at `offset` (normally the
-  // file size); closes the file.
+  // file size); closes the file. Refused (status DEX_SIGNED) in a file whose
+  // container lies before a code signature.
   bool CreateAppended(uint32_t offset);
-  // Looks for a container at the end of the file: true with its start when
-  // the file ends with a valid trailer. `file_size` is set either way (0 when
-  // the file cannot be opened).
+  // Looks for an appended container: true with its start when the file
+  // ends with a valid trailer, or a signed program has one just before its
+  // certificate table. `file_size` is set either way (0 when the file cannot
+  // be opened).
   bool FindAppended(uint32_t* start, uint32_t* file_size);
 
   // The record lookups below read the header and table first when no read
@@ -154,12 +160,16 @@ class TRDex {
 
   // The last status code.
   uint32_t Status() const { return status_; }
-  // These two read the header when no read has yet (may throw TFileError).
+  // These three read the header when no read has yet (may throw TFileError).
   // Start of the container in its file.
   uint32_t StartOffset();
-  // Whether the file ended with a valid trailer when it was first probed:
-  // then it holds a container, and a header that does not check is damage.
+  // Whether the file ended with a valid trailer when it was first probed
+  // (or had one before its certificate table): then it holds a container,
+  // and a header that does not check is damage.
   bool TrailerFound();
+  // Whether that trailer lay before a signed program's certificate table
+  // rather than at the end of the file. Such a container is only read.
+  bool BeforeSignature();
   // Whether the header last read was protected with a password.
   bool IsProtected() const { return protected_; }
   // Whether the constructor was given a password.
@@ -190,7 +200,13 @@ class TRDex {
   int LocateRecord(int32_t id);
   // Reads the stored bytes of the entry at `index` into `record`.
   bool ReadStored(int index, TRStoredRecord* record);
-  bool ProbeTrailer(uint32_t* start, uint32_t* file_size);
+  // Finds the trailer at the end of the file, else before a certificate
+  // table: true with the container's `start` and `end` (the offset just past
+  // its trailer). `file_size` is set either way.
+  bool ProbeTrailer(uint32_t* start, uint32_t* end, uint32_t* file_size);
+  // Whether the `size` bytes of `bytes`, which end at file offset `end`,
+  // end with a trailer whose container fits before `end`; then `*start`.
+  static bool TrailerEndsAt(const uint8_t* bytes, uint32_t size, uint32_t end, uint32_t* start);
   bool ReadHeader(bool* protected_header);
   bool ReadTable();
   // Whether the space of `entry` lies in the file, after the header.
@@ -235,7 +251,7 @@ class TRDex {
   DexHeader header_;
   std::vector<uint8_t> table_;
   bool has_table_ = false;
-  uint32_t file_size_ = 0;  // when the table was loaded
+  uint32_t file_size_ = 0;  // when the table was loaded: where records may end
   int16_t kind_ = 0;
   uint32_t store_flags_ = kDefaultStoreFlags;
   CypherKey default_key_{};
@@ -246,6 +262,8 @@ class TRDex {
   bool password_accepted_ = true;
   bool probed_ = false;
   bool trailer_found_ = false;
+  bool before_signature_ = false;
+  uint32_t container_end_ = 0;  // just past the trailer the probe found
   bool protected_ = false;
   bool open_for_reading_ = false;
   bool open_for_writing_ = false;

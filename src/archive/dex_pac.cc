@@ -69,6 +69,9 @@ const char* PacErrorText(PacError error) {
       return "package file cannot be written; it is unchanged";
     case PacError::kNotWritten:
       return "what was written to the package did not read back; it is unchanged";
+    case PacError::kSigned:
+      return "package is covered by the program's code signature, which a change would break; "
+             "it is unchanged";
   }
   for (const PathRefusal& refusal : kPathRefusals) {
     if (refusal.error == error) return PathCheckText(refusal.check);
@@ -99,6 +102,8 @@ PacError TRDexPac::OpenFailure() {
       return IsProtected() ? PacError::kBadPassword : PacError::kNoPassword;
     case DEX_BAD_KIND:
       return PacError::kWrongKind;
+    case DEX_SIGNED:
+      return PacError::kSigned;
     case DEX_BAD_MAGIC:
       // A file that ends with a container's trailer holds a package whose
       // header is damaged; any other file is simply no package.
@@ -117,7 +122,18 @@ void TRDexPac::Unload() {
 
 bool TRDexPac::FailRecord() {
   if (!IsOpenForWriting()) Unload();
-  return Fail(Status() == DEX_BAD_WRITE ? PacError::kNotWritten : PacError::kRecord);
+  return Fail(WriteFailure());
+}
+
+PacError TRDexPac::WriteFailure() const {
+  switch (Status()) {
+    case DEX_BAD_WRITE:
+      return PacError::kNotWritten;
+    case DEX_SIGNED:
+      return PacError::kSigned;
+    default:
+      return PacError::kRecord;
+  }
 }
 
 bool TRDexPac::FailOpen(PacError error) {
@@ -181,7 +197,7 @@ bool TRDexPac::Close() {
     }
     if (!CloseFile()) {
       Unload();
-      return Fail(Status() == DEX_BAD_WRITE ? PacError::kNotWritten : PacError::kRecord);
+      return Fail(WriteFailure());
     }
   } catch (const TFileError&) {
     if (!IsOpenForWriting()) Unload();

@@ -82,6 +82,7 @@ enum class PacError {
   kLinkedTarget,  // the target is read-only and has other names (hard links)
   kRecord,        // the container refused a record write; the changes are dropped
   kNotWritten,    // what was written did not read back; the changes are dropped
+  kSigned,        // the package lies before a code signature, which a change would break
 };
 
 // A one-line description of `error`.
@@ -199,9 +200,12 @@ class TRDexPac : public TRDex {
   // Forgets directory and chain table after the container dropped the
   // changes: the package must be opened again.
   void Unload();
-  // After a container operation returned false: kRecord, unloading the
-  // package when the container dropped the changes.
+  // After a container operation returned false: the WriteFailure, unloading
+  // the package when the container dropped the changes.
   bool FailRecord();
+  // Why a container write failed, from its status: kNotWritten, kSigned or
+  // kRecord.
+  PacError WriteFailure() const;
   // Reads record `id` (the directory or the chain table) whole and hands
   // `take` each whole piece of `piece_size` bytes in turn: none when the
   // record is absent; false when it is larger than kMaxTableRecord or cannot

@@ -19,6 +19,9 @@ constexpr uint32_t DEX_BAD_CHECKSUM = 0x20600000u;  // header or record checksum
 constexpr uint32_t DEX_BAD_RECORD = 0x20700000u;
 // What was written did not read back as it was written: nothing was changed.
 constexpr uint32_t DEX_BAD_WRITE = 0x20800000u;
+// The container lies before a code signature, which covers its bytes: a
+// change would break the signature, so none is made.
+constexpr uint32_t DEX_SIGNED = 0x20900000u;
 
 }  // namespace archive
 

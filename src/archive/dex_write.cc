@@ -40,6 +40,12 @@ constexpr int64_t kMaxOffset = std::numeric_limits<int32_t>::max();
 bool TRDex::CreateContainer(uint32_t table_size, bool in_place) {
   if (table_size == 0) table_size = kDefaultTableSize;
   if (table_size % DexTableEntry::kSize != 0 || table_size > kMaxOffset) return false;
+  // A new container in a signed program's file would break its signature.
+  if (in_place) ProbeOnce();
+  if (in_place && before_signature_) {
+    status_ = DEX_SIGNED;
+    return false;
+  }
   // Changes made so far are kept; the new container is a change of its own.
   if (open_for_writing_ && !CloseFile()) return false;
   open_for_reading_ = false;

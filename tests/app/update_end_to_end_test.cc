@@ -1,5 +1,6 @@
 // The shipped setup program's unattended update, for real under Wine, as a
-// deployment tool runs it: setup.exe of the shipped build, copied into a
+// deployment tool runs it: setup.exe of the shipped build (or a signed copy
+// of it, TR_SHIPPED_SETUP_SIGNED set), copied into a
 // folder whose name has blanks, started with "/update=" and a text with
 // blanks and a log path with blanks. Then what an administrator would look
 // at: the exit code, the installed files against the payload inside
@@ -76,6 +77,10 @@ class UpdateEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(app_test::MakeFolders(env_, media));
     setup_ = media + "\\setup.exe";
     ASSERT_EQ(env_->CopyFile(shipped, setup_, false), platform::kErrorSuccess) << shipped;
+    // A signed setup program carries its package before its signature.
+    if (std::getenv("TR_SHIPPED_SETUP_SIGNED") != nullptr) {
+      ASSERT_TRUE(archive::TRDex(setup_, "", 0, env_).BeforeSignature()) << shipped;
+    }
     RemoveInstallation();
   }
 

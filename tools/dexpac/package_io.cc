@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "archive/pe_image.h"
 #include "archive/replacement.h"
 #include "platform/native_text.h"
 
@@ -140,9 +141,24 @@ bool CheckGlueHost(const std::string& host, std::string* error) {
     *error = "'" + host + "' is read-only";
     return false;
   }
-  archive::TRDex target(host, "", 0, env);
-  if (target.TrailerFound()) {
-    *error = "'" + host + "' already ends with a package";
+  return CheckNoPackageYet(host, error);
+}
+
+bool CheckNoPackageYet(const std::string& program, std::string* error) {
+  platform::Env* env = ToolEnv();
+  archive::TRDex container(program, "", 0, env);
+  if (container.TrailerFound()) {
+    *error = "'" + program + "' already ends with a package";
+    return false;
+  }
+  archive::TRFile file(env);
+  uint32_t size = 0;
+  archive::CertificateTable table;
+  if (file.OpenReadOnly(program) && file.GetSize(&size) &&
+      archive::ReadCertificateTable(&file, size, &table)) {
+    *error = "'" + program +
+             "' is signed: a package appended to it would lie outside its signature "
+             "(append the package first, then sign)";
     return false;
   }
   return true;

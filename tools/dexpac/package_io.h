@@ -83,9 +83,15 @@ std::string FormatDosTime(uint32_t dos_time);
 std::string MembersHave(size_t count, const std::string& rest);
 
 // Checks that `host` can take a package at its end: it exists, is not
-// read-only and does not end with a package already. On failure returns
-// false with a reason in *error.
+// read-only, and CheckNoPackageYet. On failure returns false with a reason
+// in *error.
 bool CheckGlueHost(const std::string& host, std::string* error);
+
+// Checks that the existing file `program` carries no package yet and is not
+// a signed program (a package appended after signing lies outside the
+// signature). On failure returns false with a reason in *error. May throw
+// TFileError.
+bool CheckNoPackageYet(const std::string& program, std::string* error);
 
 // Appends the bytes of the package file `package` (which must be a package
 // of its own, starting at offset 0) to the end of `host`, all at once: the

@@ -36,7 +36,8 @@ const char kVerifyHelp[] =
 const char kInfoHelp[] =
     "Usage: dexpac info PKG [--password TEXT]\n"
     "\n"
-    "Shows where the package lies in its file, its container header (kind,\n"
+    "Shows where the package lies in its file (appended to a program, and before\n"
+    "its code signature when the program was signed), its container header (kind,\n"
     "record count, times, store flags, protection) and a summary of its members.\n";
 
 uint64_t TotalSize(archive::TRDexPac* pac) {
@@ -133,6 +134,12 @@ int Verify(const Options& options) {
   return kExitSuccess;
 }
 
+// How the package lies in its file, after its start offset.
+const char* Placement(archive::TRDexPac* pac) {
+  if (pac->BeforeSignature()) return " (appended to a file, before its code signature)";
+  return pac->StartOffset() ? " (appended to a file)" : "";
+}
+
 std::string UtcTime(uint32_t seconds) {
   std::time_t value = static_cast<std::time_t>(seconds);
   const std::tm* parts = std::gmtime(&value);
@@ -165,9 +172,8 @@ int Info(const Options& options) {
                 "kind:          %d\n"
                 "format word:   0x%X\n"
                 "records:       %u\n",
-                pac->StartOffset(), pac->StartOffset() ? " (appended to a file)" : "",
-                header.ContainerLength, static_cast<int32_t>(header.Kind), header.FormatWord,
-                header.RecordCount);
+                pac->StartOffset(), Placement(pac.get()), header.ContainerLength,
+                static_cast<int32_t>(header.Kind), header.FormatWord, header.RecordCount);
   out += text;
   out += "created:       " + UtcTime(header.Created) + "\n";
   out += "modified:      " + UtcTime(header.Modified) + "\n";

@@ -40,9 +40,10 @@ const char kSetupHelp[] =
     "\n"
     "PAYLOAD_DIR must hold only files (no subfolders), at least one, with plain\n"
     "file names that differ in more than letter case. STUB must not end with a\n"
-    "package already. Member times are the files' last-write times in local\n"
-    "time and header times come from SOURCE_DATE_EPOCH: with TZ=UTC and the same\n"
-    "inputs, OUT has the same bytes on every run.\n"
+    "package already, nor be signed: sign OUT, once it is made. Member times are\n"
+    "the files' last-write times in local time and header times come from\n"
+    "SOURCE_DATE_EPOCH: with TZ=UTC and the same inputs, OUT has the same bytes\n"
+    "on every run.\n"
     "\n"
     "  --compress        also compress the blocks (a smaller OUT; the setup\n"
     "                    program then decodes while it installs)\n"
@@ -132,12 +133,7 @@ bool CheckStubAndOutput(const std::string& stub, const std::string& folder,
     *error = "OUT must not lie in PAYLOAD_DIR '" + folder + "'";
     return false;
   }
-  archive::TRDex program(stub, "", 0, ToolEnv());
-  if (program.TrailerFound()) {
-    *error = "'" + stub + "' already ends with a package";
-    return false;
-  }
-  return true;
+  return CheckNoPackageYet(stub, error);
 }
 
 // Writes the package file `package` holding `files`.
