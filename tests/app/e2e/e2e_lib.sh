@@ -181,13 +181,19 @@ button_shown() {
   ! area_shows_picture "$1" "${LANGUAGE_PICTURE:-ENG}" $2
 }
 
-# expect_buttons WINDOW PREVIOUS NEXT: each "shown" or "hidden".
+# expect_buttons WINDOW PREVIOUS NEXT: each "shown" or "hidden", within a
+# few seconds (on a busy machine the page is repainted late after a click).
 expect_buttons() {
-  local previous=hidden next=hidden
-  if button_shown "$1" "$PREVIOUS_AREA"; then previous=shown; fi
-  if button_shown "$1" "$NEXT_AREA"; then next=shown; fi
+  local previous next deadline=$((SECONDS + 10))
+  while :; do
+    previous=hidden next=hidden
+    if button_shown "$1" "$PREVIOUS_AREA"; then previous=shown; fi
+    if button_shown "$1" "$NEXT_AREA"; then next=shown; fi
+    [ "$previous" != "$2" ] || [ "$next" != "$3" ] || return 0
+    [ $SECONDS -lt $deadline ] || break
+  done
   [ "$previous" = "$2" ] || fail "Previous is $previous, expected $2"
-  [ "$next" = "$3" ] || fail "Next is $next, expected $3"
+  fail "Next is $next, expected $3"
 }
 
 # wait_wizard TITLE: the main window with the read-me page up.
