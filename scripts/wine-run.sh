@@ -19,7 +19,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$root/build/wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No prompts to install Wine's .NET and HTML engines: nobody answers them.
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# No menu builder: Wine starts it, without waiting, for every shortcut made
+# in the start menu; it would put host menu entries in place and read the
+# new shortcut and its target while an uninstall removes them.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=};winemenubuilder.exe=d"
 if [[ "${TR_TEST_DATA:-}" == /* ]]; then
   export TR_TEST_DATA="Z:${TR_TEST_DATA//\//\\}"
 fi

@@ -70,7 +70,8 @@ std::string RegistryText(const char* key_path, const char* name) {
 
 // The key `key` and everything below it as the system's registry tool
 // exports it, without the sections of keys that other test programs make
-// and remove meanwhile ("HalvaneSetupTest...").
+// and remove meanwhile ("HalvaneSetupTest...") and of Wine's own keys,
+// which Wine changes as its processes come and go.
 std::string RegistryExport(InstallSandbox* sandbox, const std::string& key) {
   const std::string file = sandbox->Root() + "export.reg";
   const std::string tool = sandbox->Env()->SystemFolder() + "\\reg.exe";
@@ -96,7 +97,10 @@ std::string RegistryExport(InstallSandbox* sandbox, const std::string& key) {
     size_t end = text.find("\r\n\r\n", at);
     end = end == std::string::npos ? text.size() : end + 4;
     std::string section = text.substr(at, end - at);
-    if (section.find("HalvaneSetupTest") == std::string::npos) kept += section;
+    if (section.find("HalvaneSetupTest") == std::string::npos &&
+        section.find("\\Software\\Wine\\") == std::string::npos) {
+      kept += section;
+    }
     at = end;
   }
   return kept;
@@ -193,8 +197,8 @@ TEST_F(InstallSystemTest, InstallsIntoTheSystemAndRemovesEveryTrace) {
   EXPECT_EQ(sandbox.Snapshot(), files);
   EXPECT_EQ(sandbox.RegistryState(), registry);
   EXPECT_TRUE(sandbox.Env()->scheduled.empty());
-  EXPECT_TRUE(RegistryExport(&sandbox, "HKLM\\Software") == machine);
-  EXPECT_TRUE(RegistryExport(&sandbox, "HKCU\\Software") == user);
+  EXPECT_EQ(RegistryExport(&sandbox, "HKLM\\Software"), machine);
+  EXPECT_EQ(RegistryExport(&sandbox, "HKCU\\Software"), user);
   std::set<std::string> drive_after;
   AddDriveNames(sandbox.Env(), "C:", &drive_after);
   EXPECT_EQ(drive_after, drive);
