@@ -9,7 +9,6 @@
 // (TRReplacement: the old target is never opened for writing, so a link at
 // its name leaves what it leads to alone, and a failure leaves the old
 // target as it was), or nothing at all for verification.
-#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -107,13 +106,7 @@ class TRDexPac::FileSink : public TRDexPac::MemberSink {
   }
 
   bool Put(const uint8_t* data, uint32_t length) override {
-    TRFile& file = replacement_.File();
-    uint32_t written = 0, again = 0;
-    if (!file.SeekFromStart(static_cast<int32_t>(position_), nullptr) ||
-        !file.Write(data, length, &written) || written != length ||
-        !file.SeekFromStart(static_cast<int32_t>(position_), nullptr) ||
-        !file.Read(check_.data(), length, &again) || again != length ||
-        !std::equal(data, data + length, check_.data())) {
+    if (!replacement_.WriteAt(position_, data, length, check_.data())) {
       return pac_->Fail(PacError::kTarget);
     }
     position_ += length;

@@ -74,15 +74,20 @@ bool TRReplacement::CopyTo(TRFile* source, uint32_t position) {
     uint32_t read = 0;
     source->Read(buffer.get(), kCopyChunk, &read);
     if (read == 0) break;
-    uint32_t written = 0, again = 0;
-    file_.SeekFromStart(static_cast<int32_t>(position), nullptr);
-    file_.Write(buffer.get(), read, &written);
-    file_.SeekFromStart(static_cast<int32_t>(position), nullptr);
-    file_.Read(check.get(), read, &again);
-    if (again != read || !std::equal(buffer.get(), buffer.get() + read, check.get())) return false;
+    if (!WriteAt(position, buffer.get(), read, check.get())) return false;
     position += read;
   }
   return true;
+}
+
+bool TRReplacement::WriteAt(uint32_t position, const uint8_t* data, uint32_t length,
+                            uint8_t* check) {
+  uint32_t written = 0, again = 0;
+  return file_.SeekFromStart(static_cast<int32_t>(position), nullptr) &&
+         file_.Write(data, length, &written) && written == length &&
+         file_.SeekFromStart(static_cast<int32_t>(position), nullptr) &&
+         file_.Read(check, length, &again) && again == length &&
+         std::equal(data, data + length, check);
 }
 
 void TRReplacement::Commit(bool replace_existing, bool flush) {

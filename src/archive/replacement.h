@@ -40,6 +40,10 @@ class TRReplacement {
   // Copies every byte of the open `source` to the end of the new file, each
   // piece read back as CopyFrom does.
   bool Append(TRFile* source);
+  // Writes `length` bytes of `data` at `position` of the new file and reads
+  // them back into `check` (room for `length` bytes). False when they do not
+  // read back as written; throws TFileError when a call fails for good.
+  bool WriteAt(uint32_t position, const uint8_t* data, uint32_t length, uint8_t* check);
   // The new file, open for reading and writing while the replacement runs.
   TRFile& File() { return file_; }
   bool IsActive() const { return !path_.empty(); }
