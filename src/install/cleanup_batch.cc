@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "common/code_page_bytes.h"
 #include "install/install_paths.h"
 #include "platform/text.h"
 
@@ -21,11 +20,6 @@ std::string Quoted(const std::string& path) {
     if (c == '%') quoted += '%';
   }
   return quoted + "\"";
-}
-
-std::string WithoutSeparator(std::string folder) {
-  while (folder.size() > 3 && common::IsPathSeparator(folder.back())) folder.pop_back();
-  return folder;
 }
 
 // Writes `bytes` to the new file `path`; false (and the file deleted) when

@@ -1,19 +1,10 @@
 // The install run's journal; see install_journal.h.
 #include "install/install_journal.h"
 
-#include "common/code_page_bytes.h"
 #include "install/file_removal.h"
 #include "install/install_paths.h"
 
 namespace install {
-namespace {
-
-std::string WithoutSeparator(std::string folder) {
-  while (folder.size() > 1 && common::IsPathSeparator(folder.back())) folder.pop_back();
-  return folder;
-}
-
-}  // namespace
 
 InstallJournal::InstallJournal(platform::Env* env, platform::Registry* registry)
     : env_(env), registry_(registry) {}

@@ -58,6 +58,11 @@ std::string WithSeparator(const std::string& folder) {
   return folder + "\\";
 }
 
+std::string WithoutSeparator(std::string folder) {
+  while (folder.size() > 3 && IsPathSeparator(folder.back())) folder.pop_back();
+  return folder;
+}
+
 std::string ParentFolder(const std::string& path) {
   if (path.size() <= 3) return path;
   size_t end = path.size() - 1;  // drop the last character

@@ -24,6 +24,10 @@ bool FitsPath(const std::string& path);
 // already).
 std::string WithSeparator(const std::string& folder);
 
+// `folder` without its trailing separators, as the system's folder calls
+// and "rd" want it; a drive root ("C:\") keeps its separator.
+std::string WithoutSeparator(std::string folder);
+
 // The parent of `path`, ending with its separator: "C:\A\B" and "C:\A\B\"
 // both give "C:\A\". A path of 3 characters or fewer, or one without a
 // separator before its last character, is returned unchanged.

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "common/code_page_bytes.h"
 #include "install/cleanup_batch.h"
 #include "install/file_removal.h"
 #include "install/install_names.h"
@@ -22,11 +21,6 @@ std::string FindListed(const std::vector<std::string>& listed, const std::string
 
 bool EndsWithLinkExtension(const std::string& name) {
   return name.size() > 4 && SameName(name.substr(name.size() - 4), ".lnk");
-}
-
-std::string WithoutSeparator(std::string folder) {
-  while (folder.size() > 3 && common::IsPathSeparator(folder.back())) folder.pop_back();
-  return folder;
 }
 
 // Deletes `path`, or, when it is in use, sets it aside and adds the copy to

@@ -31,6 +31,9 @@ TEST(InstallPathsTest, PathsMustFit) {
   EXPECT_EQ(WithSeparator("C:\\A"), "C:\\A\\");
   EXPECT_EQ(WithSeparator("C:\\A\\"), "C:\\A\\");
   EXPECT_EQ(WithSeparator("/tmp/"), "/tmp/");
+  EXPECT_EQ(WithoutSeparator("C:\\A\\/"), "C:\\A");
+  EXPECT_EQ(WithoutSeparator("C:\\A"), "C:\\A");
+  EXPECT_EQ(WithoutSeparator("C:\\"), "C:\\");
 }
 
 TEST(InstallPathsTest, OnlyTheProductsOwnFolderIsAccepted) {
