@@ -84,7 +84,7 @@ class Extractor : public archive::TRMemberVisitor {
     if (pac_->ExtractItems(indexes, this)) return kExitSuccess;
     // A refusal here was said when it was made.
     if (result_ != kExitSuccess) return result_;
-    return Fail(Who(current_) + archive::PacErrorText(pac_->Error()));
+    return Fail(names_.MemberPrefix(pac_->Item(current_)) + archive::PacErrorText(pac_->Error()));
   }
 
   bool Start(size_t index, std::string* path) override {
@@ -96,14 +96,10 @@ class Extractor : public archive::TRMemberVisitor {
   void Done(size_t index) override { progress_->Advance(pac_->Item(index).Size); }
 
  private:
-  std::string Who(size_t index) const {
-    return "member '" + names_.ShowMember(pac_->Item(index)) + "': ";
-  }
-
   // Where the item at `index` goes, with the folders on the way made.
   int PathOf(size_t index, std::string* path) {
     const archive::TRDexPacDirItem& item = pac_->Item(index);
-    const std::string who = Who(index);
+    const std::string who = names_.MemberPrefix(item);
     const std::string target = item.TargetText();
     const uint32_t code_page = names_.CodePage();
     archive::PathCheck check = archive::CheckMember(target, item.NameText(), code_page);

@@ -95,6 +95,10 @@ std::string Names::ShowMember(const archive::TRDexPacDirItem& item) const {
   return Show(archive::MemberPath(item.TargetText(), item.NameText(), code_page_));
 }
 
+std::string Names::MemberPrefix(const archive::TRDexPacDirItem& item) const {
+  return "member '" + ShowMember(item) + "': ";
+}
+
 std::unique_ptr<archive::TRDexPac> NewPackage(const Options& options) {
   auto pac = std::make_unique<archive::TRDexPac>(options.positional[0], options.Value("--password"),
                                                  ToolEnv());

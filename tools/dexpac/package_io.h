@@ -58,6 +58,8 @@ class Names {
   std::string Show(const std::string& text) const;
   // Where the member goes, shown: "TARGET\NAME", or NAME alone.
   std::string ShowMember(const archive::TRDexPacDirItem& item) const;
+  // What a message about the member starts with: "member 'TARGET\NAME': ".
+  std::string MemberPrefix(const archive::TRDexPacDirItem& item) const;
 
  private:
   uint32_t code_page_;

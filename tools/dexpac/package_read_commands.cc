@@ -88,10 +88,6 @@ class Verifier : public archive::TRMemberVisitor {
   Verifier(archive::TRDexPac* pac, const Names& names, Progress* progress)
       : pac_(pac), names_(names), progress_(progress) {}
 
-  std::string Who(size_t index) const {
-    return "member '" + names_.ShowMember(pac_->Item(index)) + "': ";
-  }
-
   bool Start(size_t index, std::string*) override {
     current_ = index;
     const archive::TRDexPacDirItem& item = pac_->Item(index);
@@ -103,9 +99,9 @@ class Verifier : public archive::TRMemberVisitor {
 
   // Why the run stopped, for the member it stopped at.
   std::string Failure() const {
-    return Who(current_) + (check_ != archive::PathCheck::kOk
-                                ? archive::PathCheckText(check_)
-                                : archive::PacErrorText(pac_->Error()));
+    return names_.MemberPrefix(pac_->Item(current_)) + (check_ != archive::PathCheck::kOk
+                                                            ? archive::PathCheckText(check_)
+                                                            : archive::PacErrorText(pac_->Error()));
   }
 
  private:
