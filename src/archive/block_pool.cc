@@ -1,6 +1,6 @@
 // The ring of jobs and its workers.
 //
-// Job k lives in slot k mod Capacity(). The calling thread fills and
+// Job k lives in slot k mod the ring's size. The calling thread fills and
 // submits jobs in order and takes them back in order; a slot is filled again
 // only after its job was taken, which waited for that job's event, so a
 // worker and the calling thread never touch a job at once. Each submission

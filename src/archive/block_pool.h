@@ -5,10 +5,11 @@
 //
 // The pool is a ring of jobs. The calling thread takes a free job (Free),
 // fills its input, and submits it; it takes jobs back in the same order
-// (Take), each done or failed. At most Capacity() jobs are out at a time
-// and each job keeps its buffers, so memory stays at a few blocks per
-// worker however long the run. Without workers the calling thread does
-// each job as it is submitted, and nothing else changes.
+// (Take), each done or failed. The ring holds kJobsPerWorker jobs per
+// worker (as many without workers), each keeping its buffers, so memory
+// stays at a few blocks per worker however long the run. Without workers
+// the calling thread does each job as it is submitted, and nothing else
+// changes.
 //
 // Workers touch nothing but the jobs they claim and their own coders; all
 // file work stays on the calling thread. Destroying the pool stops its
@@ -55,19 +56,14 @@ class TRBlockPool {
   TRBlockPool(const TRBlockPool&) = delete;
   TRBlockPool& operator=(const TRBlockPool&) = delete;
 
-  // The job to fill next, or null when Capacity() jobs are out. The job is
-  // reset (status 0) and keeps its buffers.
+  // The job to fill next, or null when every job of the ring is out. The
+  // job is reset (status 0) and keeps its buffers.
   Job* Free();
   // Hands the job Free gave to be done.
   void Submit();
-  // Whether a submitted job has not been taken back.
-  bool Pending() const { return submitted_ != taken_; }
-  // The oldest submitted job, waiting until it is done; requires Pending().
-  // Valid until the next Free.
+  // The oldest submitted job, waiting until it is done; at least one job
+  // must be out. Valid until the next Free.
   Job* Take();
-
-  uint32_t Workers() const { return static_cast<uint32_t>(threads_.size()); }
-  uint32_t Capacity() const { return static_cast<uint32_t>(jobs_.size()); }
 
  private:
   // A worker's own packer and restorer, each allocating only when used.
